@@ -1,0 +1,1 @@
+// Anchor of the game library; the subsystems add their sources by folder.
