@@ -1,0 +1,244 @@
+#include "platform/engine/Tween.h"
+
+#include <cmath>
+
+#include "platform/engine/Engine.h"
+
+namespace eng {
+
+struct TweenData {
+    Ref<Object> target;
+    const Object* targetRaw = nullptr;
+    bool hasTarget = false;
+    float duration = 0, delay = 0, elapsed = 0;
+    Ease ease = Ease::OutQuad;
+    bool unscaled = false;
+    int loops = 1, loopsDone = 0;
+    bool killed = false, started = false;
+    std::function<void(float)> apply;
+    std::function<void()> onComplete, onUpdate;
+};
+
+namespace {
+constexpr float kPi = 3.14159265358979f;
+constexpr float kBack = 1.70158f;
+
+float BounceOut(float t) {
+    if (t < 1 / 2.75f) return 7.5625f * t * t;
+    if (t < 2 / 2.75f) { t -= 1.5f / 2.75f; return 7.5625f * t * t + 0.75f; }
+    if (t < 2.5f / 2.75f) { t -= 2.25f / 2.75f; return 7.5625f * t * t + 0.9375f; }
+    t -= 2.625f / 2.75f;
+    return 7.5625f * t * t + 0.984375f;
+}
+
+std::vector<std::shared_ptr<TweenData>>& All() {
+    static std::vector<std::shared_ptr<TweenData>> v;
+    return v;
+}
+}  // namespace
+
+float Evaluate(Ease e, float t) {
+    t = std::clamp(t, 0.f, 1.f);
+    switch (e) {
+        case Ease::Linear: return t;
+        case Ease::InSine: return 1 - std::cos(t * kPi / 2);
+        case Ease::OutSine: return std::sin(t * kPi / 2);
+        case Ease::InOutSine: return -(std::cos(kPi * t) - 1) / 2;
+        case Ease::InQuad: return t * t;
+        case Ease::OutQuad: return 1 - (1 - t) * (1 - t);
+        case Ease::InOutQuad: return t < 0.5f ? 2 * t * t : 1 - std::pow(-2 * t + 2, 2.f) / 2;
+        case Ease::InCubic: return t * t * t;
+        case Ease::OutCubic: return 1 - std::pow(1 - t, 3.f);
+        case Ease::InOutCubic: return t < 0.5f ? 4 * t * t * t : 1 - std::pow(-2 * t + 2, 3.f) / 2;
+        case Ease::InQuart: return t * t * t * t;
+        case Ease::OutQuart: return 1 - std::pow(1 - t, 4.f);
+        case Ease::InOutQuart: return t < 0.5f ? 8 * t * t * t * t : 1 - std::pow(-2 * t + 2, 4.f) / 2;
+        case Ease::InQuint: return t * t * t * t * t;
+        case Ease::OutQuint: return 1 - std::pow(1 - t, 5.f);
+        case Ease::InOutQuint: return t < 0.5f ? 16 * t * t * t * t * t : 1 - std::pow(-2 * t + 2, 5.f) / 2;
+        case Ease::InExpo: return t == 0 ? 0 : std::pow(2.f, 10 * t - 10);
+        case Ease::OutExpo: return t == 1 ? 1 : 1 - std::pow(2.f, -10 * t);
+        case Ease::InOutExpo:
+            if (t == 0 || t == 1) return t;
+            return t < 0.5f ? std::pow(2.f, 20 * t - 10) / 2 : (2 - std::pow(2.f, -20 * t + 10)) / 2;
+        case Ease::InCirc: return 1 - std::sqrt(1 - t * t);
+        case Ease::OutCirc: return std::sqrt(1 - (t - 1) * (t - 1));
+        case Ease::InOutCirc:
+            return t < 0.5f ? (1 - std::sqrt(1 - 4 * t * t)) / 2 : (std::sqrt(1 - std::pow(-2 * t + 2, 2.f)) + 1) / 2;
+        case Ease::InElastic:
+            if (t == 0 || t == 1) return t;
+            return -std::pow(2.f, 10 * t - 10) * std::sin((t * 10 - 10.75f) * (2 * kPi / 3));
+        case Ease::OutElastic:
+            if (t == 0 || t == 1) return t;
+            return std::pow(2.f, -10 * t) * std::sin((t * 10 - 0.75f) * (2 * kPi / 3)) + 1;
+        case Ease::InOutElastic: {
+            if (t == 0 || t == 1) return t;
+            float c = 2 * kPi / 4.5f;
+            return t < 0.5f ? -(std::pow(2.f, 20 * t - 10) * std::sin((20 * t - 11.125f) * c)) / 2
+                            : std::pow(2.f, -20 * t + 10) * std::sin((20 * t - 11.125f) * c) / 2 + 1;
+        }
+        case Ease::InBack: return (kBack + 1) * t * t * t - kBack * t * t;
+        case Ease::OutBack: return 1 + (kBack + 1) * std::pow(t - 1, 3.f) + kBack * std::pow(t - 1, 2.f);
+        case Ease::InOutBack: {
+            float c2 = kBack * 1.525f;
+            return t < 0.5f ? (std::pow(2 * t, 2.f) * ((c2 + 1) * 2 * t - c2)) / 2
+                            : (std::pow(2 * t - 2, 2.f) * ((c2 + 1) * (t * 2 - 2) + c2) + 2) / 2;
+        }
+        case Ease::InBounce: return 1 - BounceOut(1 - t);
+        case Ease::OutBounce: return BounceOut(t);
+        case Ease::InOutBounce: return t < 0.5f ? (1 - BounceOut(1 - 2 * t)) / 2 : (1 + BounceOut(2 * t - 1)) / 2;
+    }
+    return t;
+}
+
+// ---- paths -----------------------------------------------------------------------------------
+
+namespace {
+Vec3 CatmullRom(Vec3 p0, Vec3 p1, Vec3 p2, Vec3 p3, float t) {
+    float t2 = t * t, t3 = t2 * t;
+    return (p1 * 2 + (p2 - p0) * t + (p0 * 2 - p1 * 5 + p2 * 4 - p3) * t2 + (p1 * 3 - p0 - p2 * 3 + p3) * t3) * 0.5f;
+}
+
+std::vector<Vec3> Polyline(const std::vector<Vec3>& pts, PathType type, int resolution) {
+    if (type == PathType::Linear || pts.size() < 3) return pts;
+    resolution = std::max(1, resolution);
+    std::vector<Vec3> out;
+    for (size_t i = 0; i + 1 < pts.size(); ++i) {
+        Vec3 p0 = i == 0 ? pts[0] : pts[i - 1];
+        Vec3 p3 = i + 2 < pts.size() ? pts[i + 2] : pts[i + 1];
+        for (int k = 0; k < resolution; ++k)
+            out.push_back(CatmullRom(p0, pts[i], pts[i + 1], p3, static_cast<float>(k) / resolution));
+    }
+    out.push_back(pts.back());
+    return out;
+}
+
+Vec3 AlongPolyline(const std::vector<Vec3>& line, float t) {
+    if (line.empty()) return {};
+    if (line.size() == 1) return line[0];
+    float total = 0;
+    for (size_t i = 1; i < line.size(); ++i) total += (line[i] - line[i - 1]).Length();
+    if (total <= 0) return line.back();
+    float want = std::clamp(t, 0.f, 1.f) * total;
+    for (size_t i = 1; i < line.size(); ++i) {
+        float seg = (line[i] - line[i - 1]).Length();
+        if (want <= seg || i + 1 == line.size()) {
+            float f = seg > 0 ? std::min(1.f, want / seg) : 1.f;
+            return Mathf::Lerp(line[i - 1], line[i], f);
+        }
+        want -= seg;
+    }
+    return line.back();
+}
+}  // namespace
+
+Vec3 SamplePath(const std::vector<Vec3>& points, PathType type, float t, int resolution) {
+    return AlongPolyline(Polyline(points, type, resolution), t);
+}
+
+// ---- handle ----------------------------------------------------------------------------------
+
+TweenHandle& TweenHandle::SetEase(Ease e) { if (d_) d_->ease = e; return *this; }
+TweenHandle& TweenHandle::SetDelay(float s) { if (d_) d_->delay = std::max(0.f, s); return *this; }
+TweenHandle& TweenHandle::SetUpdate(bool unscaled) { if (d_) d_->unscaled = unscaled; return *this; }
+TweenHandle& TweenHandle::SetLoops(int loops) { if (d_) d_->loops = loops; return *this; }
+TweenHandle& TweenHandle::OnComplete(std::function<void()> fn) { if (d_) d_->onComplete = std::move(fn); return *this; }
+TweenHandle& TweenHandle::OnUpdate(std::function<void()> fn) { if (d_) d_->onUpdate = std::move(fn); return *this; }
+bool TweenHandle::IsActive() const { return d_ && !d_->killed; }
+float TweenHandle::Elapsed() const { return d_ ? d_->elapsed : 0; }
+
+void TweenHandle::Kill(bool complete) {
+    if (!d_ || d_->killed) return;
+    d_->killed = true;
+    if (complete) {
+        if (d_->apply) Engine::Guard([&] { d_->apply(Evaluate(d_->ease, 1)); }, "tween");
+        if (d_->onComplete) Engine::Guard(d_->onComplete, "tween complete");
+    }
+}
+
+// ---- tweens ----------------------------------------------------------------------------------
+
+TweenHandle Tweens::Run(Object* target, float duration, std::function<void(float)> apply) {
+    auto d = std::make_shared<TweenData>();
+    d->target = Ref<Object>(target);
+    d->targetRaw = target;
+    d->hasTarget = target != nullptr;
+    d->duration = std::max(0.f, duration);
+    d->apply = std::move(apply);
+    All().push_back(d);
+    return TweenHandle(d);
+}
+
+TweenHandle Tweens::Float(Object* target, float from, float to, float duration, std::function<void(float)> set) {
+    return Run(target, duration, [=](float t) { set(Mathf::LerpUnclamped(from, to, t)); });
+}
+
+TweenHandle Tweens::Vector(Object* target, Vec3 from, Vec3 to, float duration, std::function<void(Vec3)> set) {
+    return Run(target, duration, [=](float t) { set(from + (to - from) * t); });
+}
+
+TweenHandle Tweens::Colour(Object* target, Color from, Color to, float duration, std::function<void(Color)> set) {
+    return Run(target, duration, [=](float t) { set(Mathf::Lerp(from, to, t)); });
+}
+
+TweenHandle Tweens::Path(Object* target, std::vector<Vec3> points, float duration, PathType type,
+                         std::function<void(Vec3)> set, int resolution) {
+    auto line = std::make_shared<std::vector<Vec3>>(Polyline(points, type, resolution));
+    return Run(target, duration, [line, set](float t) { set(AlongPolyline(*line, t)); }).SetEase(Ease::Linear);
+}
+
+TweenHandle Tweens::DelayedCall(Object* target, float delay, std::function<void()> fn) {
+    return Run(target, 0, nullptr).SetDelay(delay).SetEase(Ease::Linear).OnComplete(std::move(fn));
+}
+
+int Tweens::Kill(Object* target, bool complete) {
+    int n = 0;
+    auto all = All();
+    for (auto& d : all)
+        if (!d->killed && d->hasTarget && d->targetRaw == target) {
+            TweenHandle(d).Kill(complete);
+            ++n;
+        }
+    return n;
+}
+
+void Tweens::Update(float dt, float unscaledDt) {
+    auto& all = All();
+    size_t n = all.size();  // tweens made during this pass start next frame
+    for (size_t i = 0; i < n; ++i) {
+        auto d = all[i];
+        if (d->killed) continue;
+        if (d->hasTarget && !d->target) {
+            d->killed = true;  // the target is gone: drop silently
+            continue;
+        }
+        float step = d->unscaled ? unscaledDt : dt;
+        d->elapsed += step;
+        float t = d->elapsed - d->delay;
+        if (t < 0) continue;
+        float p = d->duration > 0 ? std::min(1.f, t / d->duration) : 1.f;
+        if (d->apply) Engine::Guard([&] { d->apply(Evaluate(d->ease, p)); }, "tween");
+        if (d->onUpdate) Engine::Guard(d->onUpdate, "tween update");
+        if (p >= 1.f && !d->killed) {
+            ++d->loopsDone;
+            if (d->loops < 0 || d->loopsDone < d->loops) {
+                d->elapsed = d->delay;
+                continue;
+            }
+            d->killed = true;
+            if (d->onComplete) Engine::Guard(d->onComplete, "tween complete");
+        }
+    }
+    all.erase(std::remove_if(all.begin(), all.end(), [](const auto& d) { return d->killed; }), all.end());
+}
+
+size_t Tweens::Count() {
+    size_t n = 0;
+    for (auto& d : All())
+        if (!d->killed) ++n;
+    return n;
+}
+
+void Tweens::Clear() { All().clear(); }
+
+}  // namespace eng
