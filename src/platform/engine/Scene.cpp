@@ -8,6 +8,7 @@
 
 namespace eng {
 
+Scene::Scene(int buildIndex, std::string name) : buildIndex_(buildIndex), name_(std::move(name)) {}
 Scene::~Scene() { DestroyAll(); }
 
 void Scene::AddRoot(std::unique_ptr<GameObject> go) { roots_.push_back(std::move(go)); }

@@ -12,7 +12,7 @@ class GameObject;
 
 class Scene {
 public:
-    Scene(int buildIndex, std::string name) : buildIndex_(buildIndex), name_(std::move(name)) {}
+    Scene(int buildIndex, std::string name);
     ~Scene();
     int buildIndex() const { return buildIndex_; }
     const std::string& name() const { return name_; }

@@ -1,0 +1,84 @@
+#include "app/GameApp.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+#include "platform/engine/Log.h"
+#include "platform/engine/Scene.h"
+
+namespace Velmoor::Tambrel {
+
+AppOptions AppOptions::Parse(const std::vector<std::string>& args) {
+    AppOptions o;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](const char* name) -> std::optional<std::string> {
+            if (i + 1 >= args.size()) {
+                o.error = std::string(name) + " needs a value";
+                return std::nullopt;
+            }
+            return args[++i];
+        };
+        if (a == "--headless") o.headless = true;
+        else if (a == "--debug") o.debug = true;
+        else if (a == "--help" || a == "-h") o.help = true;
+        else if (a == "--data-dir") {
+            if (auto v = value("--data-dir")) o.dataDir = *v;
+        } else if (a == "--frames") {
+            if (auto v = value("--frames")) {
+                char* end = nullptr;
+                long n = std::strtol(v->c_str(), &end, 10);
+                if (v->empty() || *end || n < 0) o.error = "--frames needs a whole number, not '" + *v + "'";
+                else o.frames = static_cast<int>(n);
+            }
+        } else {
+            o.error = "unknown option '" + a + "'";
+        }
+        if (!o.error.empty()) break;
+    }
+    return o;
+}
+
+std::string AppOptions::Usage() {
+    return "Usage: tambrel [options]\n"
+           "  --headless        run without a window and with silent audio\n"
+           "  --data-dir DIR    keep the player's saves in DIR (default: the XDG data folder)\n"
+           "  --frames N        run N frames, then quit\n"
+           "  --debug           turn the log on\n"
+           "  --help            show this text\n";
+}
+
+GameApp::GameApp(AppOptions options) : options_(std::move(options)) {
+    std::unique_ptr<eng::Clock> clock;
+    if (options_.manualClock) clock = std::make_unique<eng::ManualClock>();
+    else clock = std::make_unique<eng::RealClock>();
+    engine_ = std::make_unique<eng::Engine>(std::move(clock));
+    eng::Log::SetEnabled(options_.debug);
+}
+
+GameApp::~GameApp() = default;
+
+void GameApp::Boot() {
+    RegisterScenes();
+    eng::SceneManager::LoadScene(0);
+}
+
+int GameApp::Run() {
+    using namespace std::chrono;
+    const auto frameTime = duration<double>(1.0 / 60.0);
+    int done = 0;
+    while (!engine_->quitRequested() && (options_.frames < 0 || done < options_.frames)) {
+        auto start = steady_clock::now();
+        engine_->Frame();
+        ++done;
+        if (!options_.manualClock) {
+            auto spent = steady_clock::now() - start;
+            if (spent < frameTime) std::this_thread::sleep_for(frameTime - spent);
+        }
+    }
+    engine_->Quit();
+    return 0;
+}
+
+}  // namespace Velmoor::Tambrel

@@ -1,0 +1,45 @@
+#pragma once
+// The composition root: options, the engine, the scenes, and the frame loop. The executable and
+// the tests build the game through this one class.
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/engine/Engine.h"
+
+namespace Velmoor::Tambrel {
+
+struct AppOptions {
+    bool headless = false;
+    std::string dataDir;           // empty: the XDG data folder
+    int frames = -1;               // run this many frames, then quit; -1: until the player quits
+    bool debug = false;
+    bool help = false;
+    bool manualClock = false;      // tests: a manual clock stepped by the caller
+    std::string error;             // set when the command line could not be read
+
+    static AppOptions Parse(const std::vector<std::string>& args);
+    static std::string Usage();
+};
+
+class GameApp {
+public:
+    explicit GameApp(AppOptions options);
+    ~GameApp();
+
+    // Registers the scenes and opens the start-up scene.
+    void Boot();
+    // Runs frames until the frame budget ends or the player quits. Returns the exit code.
+    int Run();
+    eng::Engine& engine() { return *engine_; }
+    const AppOptions& options() const { return options_; }
+
+private:
+    AppOptions options_;
+    std::unique_ptr<eng::Engine> engine_;
+};
+
+void RegisterScenes();
+
+}  // namespace Velmoor::Tambrel

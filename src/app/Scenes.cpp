@@ -1,0 +1,16 @@
+#include "app/GameApp.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Scene.h"
+
+namespace Velmoor::Tambrel {
+
+// Scene builders by build index. Each subsystem fills its scene as it is built.
+void RegisterScenes() {
+    static const char* names[] = {"SplashScreen", "MenuHome", "MainGame", "ResultGame", "OnlineScene",
+                                  "ResultGameOnline", "LoadingScene", "MiniGame_Menu"};
+    for (int i = 0; i < 8; ++i)
+        if (!eng::SceneManager::HasScene(i))
+            eng::SceneManager::RegisterScene(i, names[i], [](eng::Scene&) {});
+}
+
+}  // namespace Velmoor::Tambrel

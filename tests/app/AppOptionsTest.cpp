@@ -1,0 +1,30 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "app/GameApp.h"
+
+using Velmoor::Tambrel::AppOptions;
+
+TEST(AppOptions, ReadsTheCommandLine) {
+    auto o = AppOptions::Parse({"--headless", "--data-dir", "/tmp/x", "--frames", "120", "--debug"});
+    EXPECT_TRUE(o.error.empty());
+    EXPECT_TRUE(o.headless);
+    EXPECT_TRUE(o.debug);
+    EXPECT_EQ(o.dataDir, "/tmp/x");
+    EXPECT_EQ(o.frames, 120);
+}
+
+TEST(AppOptions, RejectsWhatItCannotRead) {
+    for (auto args : std::vector<std::vector<std::string>>{{"--frames"}, {"--frames", "x"}, {"--frames", "-3"}, {"--bogus"}, {"--data-dir"}})
+        EXPECT_FALSE(AppOptions::Parse(args).error.empty()) << args[0];
+}
+
+TEST(AppBinary, HeadlessRunOfSomeFramesExitsCleanly) {
+    std::string dir = ::testing::TempDir() + "tambrel-app-run";
+    std::string cmd = std::string("'") + TAMBREL_BINARY + "' --headless --frames 120 --data-dir '" + dir + "' >/dev/null 2>&1";
+    EXPECT_EQ(std::system(cmd.c_str()), 0);
+    std::string bad = std::string("'") + TAMBREL_BINARY + "' --frames nope >/dev/null 2>&1";
+    EXPECT_NE(std::system(bad.c_str()), 0);
+}
