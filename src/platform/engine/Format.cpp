@@ -1,5 +1,6 @@
 #include "platform/engine/Format.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -30,7 +31,7 @@ std::string Apply(const FormatArg& a, const std::string& spec) {
     switch (kind) {
         case 'd': case 'D': {
             long long v = a.kind == FormatArg::Kind::Real ? static_cast<long long>(a.d) : a.i;
-            std::snprintf(buf, sizeof buf, "%s%0*lld", v < 0 ? "-" : "", digits < 0 ? 1 : digits, std::llabs(v));
+            std::snprintf(buf, sizeof buf, "%s%0*lld", v < 0 ? "-" : "", std::clamp(digits, 1, 40), std::llabs(v));
             return buf;
         }
         case 'f': case 'F': {
