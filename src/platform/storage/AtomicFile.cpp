@@ -1,0 +1,122 @@
+#include "platform/storage/AtomicFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <mutex>
+#include <string>
+
+namespace eng {
+namespace fs = std::filesystem;
+
+namespace {
+
+std::mutex g_hookMutex;
+AtomicFile::FaultHook g_hook;
+std::atomic<unsigned long> g_counter{0};
+
+bool Allowed(AtomicFile::Step step) {
+    AtomicFile::FaultHook hook;
+    {
+        std::lock_guard<std::mutex> lock(g_hookMutex);
+        hook = g_hook;
+    }
+    return !hook || hook(step);
+}
+
+bool WriteAll(int fd, std::string_view bytes) {
+    const char* p = bytes.data();
+    size_t left = bytes.size();
+    while (left > 0) {
+        ssize_t n = ::write(fd, p, left);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        p += n;
+        left -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+bool SyncFolder(const fs::path& folder) {
+    int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    int rc = ::fsync(fd);
+    int err = errno;
+    ::close(fd);
+    // Some file systems cannot sync a folder; the rename itself has happened by then.
+    return rc == 0 || err == EINVAL || err == ENOTSUP;
+}
+
+}  // namespace
+
+void AtomicFile::SetFaultHook(FaultHook hook) {
+    std::lock_guard<std::mutex> lock(g_hookMutex);
+    g_hook = std::move(hook);
+}
+
+bool AtomicFile::Write(const fs::path& file, std::string_view bytes) {
+    if (file.filename().empty()) return false;
+    fs::path folder = file.parent_path();
+    fs::path temp = folder / ("." + file.filename().string() + "." + std::to_string(::getpid()) + "." +
+                              std::to_string(g_counter.fetch_add(1)) + std::string(kTempSuffix));
+
+    if (!Allowed(Step::Open)) return false;
+    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) return false;
+
+    bool ok = Allowed(Step::Write) && WriteAll(fd, bytes);
+    ok = ok && Allowed(Step::SyncFile) && ::fsync(fd) == 0;
+    ok = ::close(fd) == 0 && ok;
+    ok = ok && Allowed(Step::Rename) && ::rename(temp.c_str(), file.c_str()) == 0;
+    if (!ok) {
+        ::unlink(temp.c_str());
+        return false;
+    }
+    return Allowed(Step::SyncFolder) && SyncFolder(folder);
+}
+
+ReadResult AtomicFile::Read(const fs::path& file) {
+    ReadResult result;
+    int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        result.status = (errno == ENOENT || errno == ENOTDIR) ? ReadStatus::Missing : ReadStatus::Error;
+        return result;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return result;
+    }
+    std::string bytes;
+    bytes.reserve(static_cast<size_t>(st.st_size));
+    char buf[65536];
+    for (;;) {
+        ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            ::close(fd);
+            return result;
+        }
+        if (n == 0) break;
+        bytes.append(buf, static_cast<size_t>(n));
+    }
+    ::close(fd);
+    result.status = ReadStatus::Ok;
+    result.bytes = std::move(bytes);
+    return result;
+}
+
+bool AtomicFile::Remove(const fs::path& file) {
+    if (::unlink(file.c_str()) == 0 || errno == ENOENT || errno == ENOTDIR) {
+        SyncFolder(file.parent_path());
+        return true;
+    }
+    return false;
+}
+
+}  // namespace eng
