@@ -1,0 +1,42 @@
+#pragma once
+// The downloadable music-song list: its rows become catalogue songs when the list is merged in.
+#include <string>
+#include <vector>
+
+namespace Velmoor::Tambrel {
+
+struct SongMusicConfig {
+    // Three speeds in tiles per minute.
+    static constexpr size_t SpeedCount = 3;
+
+    std::string SongName;
+    int Id = 0;
+    std::string Author;
+    bool Enable = false;
+    int FavoriteRate = 0;
+    int TextColor = 0;
+    int Type = 2;
+    int LevelRequired = 0;
+    std::vector<int> TilePerSecond = std::vector<int>(SpeedCount, 0);
+    int Price = 0;
+    std::string PriceType;
+    int HomeIndex = 0;  // -1: not on the home screen
+    int VersionDownload = 0;
+    bool HasBackground = false;
+    int BackgroundID = 0;  // 0 keeps the picture of the song it replaces
+    bool IsEnableOnHomeScene = true;
+    bool IsNormalSong = false;
+    bool IsMidiSong = false;
+    bool IsDownloadedSong = false;
+    bool UnlockByAds = false;
+
+    bool HasValidSpeeds() const { return TilePerSecond.size() == SpeedCount; }
+};
+
+struct ListSongMusicConfig {
+    int MinVersionSupported = 0;
+    int Version = 1;
+    std::vector<SongMusicConfig> ListSongMusic;
+};
+
+}  // namespace Velmoor::Tambrel
