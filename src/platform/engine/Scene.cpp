@@ -66,7 +66,10 @@ void Activate(int index) {
     s.active = std::make_unique<Scene>(index, it->second.name);
     Engine::Guard([&] { it->second.builder(*s.active); }, "scene builder");
     auto listeners = s.listeners;
-    for (auto& [id, l] : listeners) Engine::Guard([&] { l(*s.active); }, "sceneLoaded");
+    for (auto& entry : listeners) {
+        auto& l = entry.second;  // a named reference: clang 14 cannot capture a structured binding
+        Engine::Guard([&] { l(*s.active); }, "sceneLoaded");
+    }
 }
 }  // namespace
 
