@@ -122,60 +122,72 @@ void Engine::StepSeconds(float seconds, float dt) {
     while (clock_->Seconds() < end) StepFrames(1, dt);
 }
 
+void Engine::FreeObject(GameObject* go) {
+    go->RunOnDestroy();
+    go->Detach().reset();
+}
+
+void Engine::FreeComponent(Component* comp) {
+    GameObject* go = comp->gameObject();
+    Tasks::Purge(comp);
+    if (comp->onEnableCalled_) {
+        comp->onEnableCalled_ = false;
+        Engine::Guard([comp] { comp->OnDisable(); }, "OnDisable");
+    }
+    if (comp->awoken_) Engine::Guard([comp] { comp->OnDestroy(); }, "OnDestroy");
+    auto& v = go->components_;
+    v.erase(std::remove_if(v.begin(), v.end(), [comp](const auto& p) { return p.get() == comp; }), v.end());
+}
+
+// Destruction waits for the end of the frame (or the next frame when none runs), so that an object
+// destroyed by its own handler, even from Awake, is never freed under the caller.
 void Engine::DeferDestroy(GameObject* go) {
-    if (!g_current || !g_current->inFrame_) {
-        go->RunOnDestroy();
-        go->Detach().reset();
+    if (!g_current) {
+        FreeObject(go);
         return;
     }
-    g_current->pendingObjects_.push_back(go);
+    g_current->pendingObjects_.emplace_back(go, go->Life());
 }
 
 void Engine::DeferDestroy(Component* c) {
-    auto release = [](Component* comp) {
-        GameObject* go = comp->gameObject();
-        Tasks::Purge(comp);
-        if (comp->onEnableCalled_) {
-            comp->onEnableCalled_ = false;
-            Guard([comp] { comp->OnDisable(); }, "OnDisable");
-        }
-        if (comp->awoken_) Guard([comp] { comp->OnDestroy(); }, "OnDestroy");
-        auto& v = go->components_;
-        v.erase(std::remove_if(v.begin(), v.end(), [comp](const auto& p) { return p.get() == comp; }), v.end());
-    };
-    if (!g_current || !g_current->inFrame_) {
-        release(c);
+    if (!g_current) {
+        FreeComponent(c);
         return;
     }
-    g_current->pendingComponents_.push_back(c);
-    (void)release;
+    g_current->pendingComponents_.emplace_back(c, c->Life());
 }
 
 void Engine::ProcessDestroys() {
+    bool was = inFrame_;
+    inFrame_ = false;
     while (!pendingObjects_.empty() || !pendingComponents_.empty()) {
         auto comps = std::move(pendingComponents_);
         pendingComponents_.clear();
-        bool was = inFrame_;
-        inFrame_ = false;  // destruction cascades run at once from here
-        for (Component* c : comps) {
-            // Skip components whose object went too (freed with it below).
-            bool ownerGoing = false;
-            for (GameObject* g = c->gameObject(); g; g = g->parent())
-                if (std::find(pendingObjects_.begin(), pendingObjects_.end(), g) != pendingObjects_.end()) ownerGoing = true;
-            if (!ownerGoing) DeferDestroy(c);
-        }
         auto objs = std::move(pendingObjects_);
         pendingObjects_.clear();
-        // A parent and its child may both be listed: free children first only when the parent is
-        // not going, otherwise the parent frees them.
-        for (GameObject* go : objs) {
-            bool ancestorGoing = false;
-            for (GameObject* g = go->parent(); g; g = g->parent())
-                if (std::find(objs.begin(), objs.end(), g) != objs.end()) ancestorGoing = true;
-            if (!ancestorGoing) DeferDestroy(go);
+        auto going = [&](GameObject* g) {
+            for (auto& [o, life] : objs)
+                if (o == g && !life.expired()) return true;
+            return false;
+        };
+        for (auto& [c, life] : comps) {
+            if (life.expired()) continue;
+            // A component whose object goes too is freed with it.
+            bool ownerGoing = false;
+            for (GameObject* g = c->gameObject(); g && !ownerGoing; g = g->parent()) ownerGoing = going(g);
+            if (!ownerGoing) FreeComponent(c);
         }
-        inFrame_ = was;
+        // With a parent and its child both listed, the parent frees the child.
+        std::vector<GameObject*> roots;
+        for (auto& [go, life] : objs) {
+            if (life.expired()) continue;
+            bool ancestorGoing = false;
+            for (GameObject* g = go->parent(); g && !ancestorGoing; g = g->parent()) ancestorGoing = going(g);
+            if (!ancestorGoing) roots.push_back(go);
+        }
+        for (GameObject* go : roots) FreeObject(go);
     }
+    inFrame_ = was;
 }
 
 void Engine::Broadcast(const std::function<void(Component*)>& fn) {

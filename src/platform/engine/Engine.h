@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/engine/Clock.h"
+#include "platform/engine/Object.h"
 
 namespace eng {
 
@@ -50,6 +51,8 @@ public:
     static bool InFrame();
     static void DeferDestroy(GameObject* go);
     static void DeferDestroy(Component* c);
+    // Frees what was destroyed; runs at the end of every frame.
+    void ProcessDestroys();
 
     // Frame time, read through eng::Time.
     float deltaTime = 0, unscaledDeltaTime = 0, time = 0, unscaledTime = 0, timeScale = 1;
@@ -58,8 +61,9 @@ public:
 private:
     void RunComponents(bool late);
     void CollectComponents(GameObject* go);
-    void ProcessDestroys();
     void Broadcast(const std::function<void(Component*)>& fn);
+    static void FreeObject(GameObject* go);
+    static void FreeComponent(Component* c);
 
     std::unique_ptr<Clock> clock_;
     ManualClock* manual_ = nullptr;
@@ -75,8 +79,10 @@ private:
     std::vector<Hook> hooks_;
     int nextHook_ = 1;
     std::vector<Component*> frameComponents_;
-    std::vector<GameObject*> pendingObjects_;
-    std::vector<Component*> pendingComponents_;
+    // Raw pointers with the object's life token: a pending object freed in the meantime (its scene
+    // was unloaded) is skipped.
+    std::vector<std::pair<GameObject*, std::weak_ptr<struct ObjectLife>>> pendingObjects_;
+    std::vector<std::pair<Component*, std::weak_ptr<struct ObjectLife>>> pendingComponents_;
 };
 
 }  // namespace eng

@@ -21,15 +21,16 @@ protected:
 
 TEST_F(EngineScenes, LoadInsideFrameHappensAtFrameEnd) {
     struct Loader : Component {
-        bool sawOldSceneAfterRequest = false;
+        bool* sawOldSceneAfterRequest = nullptr;
         void Update() override {
             SceneManager::LoadScene(1);
-            sawOldSceneAfterRequest = GameObject::Find("Root0") != nullptr;
+            *sawOldSceneAfterRequest = GameObject::Find("Root0") != nullptr;
         }
     };
-    auto* l = GameObject::Create("Loader")->AddComponent<Loader>();
+    bool saw = false;
+    GameObject::Create("Loader")->AddComponent<Loader>()->sawOldSceneAfterRequest = &saw;
     engine.StepFrames(1);
-    EXPECT_TRUE(l->sawOldSceneAfterRequest);
+    EXPECT_TRUE(saw);
     EXPECT_EQ(SceneManager::GetActiveScene()->buildIndex(), 1);
     EXPECT_NE(GameObject::Find("Root1"), nullptr);
     EXPECT_EQ(GameObject::Find("Root0"), nullptr);
