@@ -264,7 +264,7 @@ def main(argv):
         report.error("lint", "no score files found")
     for path in files:
         stem = os.path.splitext(os.path.basename(path))[0]
-        if not stem.isdigit():
+        if args.resources and not stem.isdigit():
             report.error(os.path.basename(path), "a score file is named by its song id")
         name = names.get(int(stem)) if stem.isdigit() else None
         if args.resources and stem.isdigit() and int(stem) not in names:

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Makes the game's MIDI songs from our own score arrangements.
 
-    python3 content/tools/score_to_midi.py           write every MIDI song listed in content/midi/songs.json
+    python3 content/tools/score_to_midi.py           write every MIDI song listed in content/tools/midi_songs.json
     python3 content/tools/score_to_midi.py --check   exit 1 when a committed file differs from a fresh build
 
 Each source is a score container (the built-in score format) in content/midi/<name>.json.  The score is
@@ -101,7 +101,7 @@ def song_to_midi(song):
 def build_all():
     """Returns {output path: bytes} for every MIDI song of the manifest."""
     src = os.path.join(ROOT, "content", "midi")
-    with open(os.path.join(src, "songs.json"), "r", encoding="utf-8") as f:
+    with open(os.path.join(ROOT, "content", "tools", "midi_songs.json"), "r", encoding="utf-8") as f:
         manifest = json.load(f)
     out = {}
     for item in manifest["songs"]:

@@ -25,6 +25,12 @@ TEST(ContentLint, ShippedScoresAndCatalogueLintClean) {
     EXPECT_EQ(RunInSourceDir("python3 content/tools/lint_scores.py content/songs --resources resources"), 0);
 }
 
+TEST(ContentLint, MidiSongSourcesLintCleanAndMatchTheCommittedFiles) {
+    if (!HasPython()) GTEST_SKIP() << "python3 is not installed";
+    EXPECT_EQ(RunInSourceDir("python3 content/tools/lint_scores.py content/midi"), 0);
+    EXPECT_EQ(RunInSourceDir("python3 content/tools/score_to_midi.py --check"), 0);
+}
+
 TEST(ContentLint, ScoreReaderFollowsTheGameRules) {
     if (!HasPython()) GTEST_SKIP() << "python3 is not installed";
     EXPECT_EQ(RunInSourceDir("python3 content/tools/test_scorelib.py 2>&1"), 0);
