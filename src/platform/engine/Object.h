@@ -33,7 +33,8 @@ public:
     Ref() = default;
     Ref(std::nullptr_t) {}
     Ref(T* p) : ptr_(p) {
-        if (p) life_ = p->Life();
+        // Through Object, so that a class with a Life() of its own still works.
+        if (p) life_ = static_cast<const Object*>(p)->Life();
     }
     template <typename U, typename = std::enable_if_t<std::is_convertible_v<U*, T*>>>
     Ref(const Ref<U>& o) : Ref(static_cast<T*>(o.Get())) {}
