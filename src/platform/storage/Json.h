@@ -360,8 +360,10 @@ std::string ToText(const T& value, int indent = -1) {
     if (!::eng::Json::ReadField(json_, #f, record_.f, error_)) return false;
 
 #define TAMBREL_JSON_NLOHMANN_HOOKS(Type)                                                        \
-    inline void to_json(::eng::Json::Value& json_, const Type& record_) { TambrelJsonWrite(json_, record_); } \
-    inline void from_json(const ::eng::Json::Value& json_, Type& record_) {                      \
+    [[maybe_unused]] inline void to_json(::eng::Json::Value& json_, const Type& record_) {       \
+        TambrelJsonWrite(json_, record_);                                                        \
+    }                                                                                            \
+    [[maybe_unused]] inline void from_json(const ::eng::Json::Value& json_, Type& record_) {     \
         std::string error_;                                                                      \
         if (!::eng::Json::Codec<Type>::Read(json_, record_, error_))                             \
             throw ::eng::Json::TypeError(#Type " $" + error_);                                   \
