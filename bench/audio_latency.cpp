@@ -114,12 +114,15 @@ void BM_TapToSoundDevice(benchmark::State& state) {
 
     std::vector<double> ms;
     int key = 40;
+    const double period = static_cast<double>(audio->BufferFrames()) / rate;
+    double phase = 0;
     for (auto _ : state) {
         audio->StopAllNotes(true);
         silentBuffers.store(0);
-        while (silentBuffers.load() < 2) std::this_thread::sleep_for(std::chrono::microseconds(200));
-        // Taps come at any moment relative to the device's cycle.
-        std::this_thread::sleep_for(std::chrono::microseconds(137 * (key % 37)));
+        while (silentBuffers.load() < 2) std::this_thread::sleep_for(std::chrono::microseconds(100));
+        // Taps come at any moment of the device's cycle: spread them evenly over one buffer.
+        phase = std::fmod(phase + 0.618034, 1.0);
+        std::this_thread::sleep_for(std::chrono::duration<double>(phase * period));
         heardAt.store(0);
         armed.store(true);
         const auto t0 = Clock::now();
@@ -166,6 +169,27 @@ void BM_MixBuffer(benchmark::State& state) {
     state.counters["audio_s_per_cpu_s"] = benchmark::Counter(256.0 / audio->SampleRate(), benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(BM_MixBuffer)->Arg(0)->Arg(16)->Arg(64)->Unit(benchmark::kMicrosecond);
+
+// Start-up: from StartLoading until notes play (the soundfont) and until everything is decoded.
+void BM_Loading(benchmark::State& state) {
+    std::vector<double> piano, all;
+    for (auto _ : state) {
+        auto s = BenchSettings();
+        s.openDevice = false;
+        auto audio = eng::SdlAudioEngine::Open(s);
+        const auto t0 = Clock::now();
+        audio->StartLoading();
+        const double effects = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+        while (!audio->PianoReady()) std::this_thread::sleep_for(std::chrono::microseconds(100));
+        piano.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+        audio->WaitUntilReady(60);
+        all.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+        state.counters["main_thread_ms"] = effects;
+    }
+    state.counters["piano_ready_ms"] = piano.back();
+    state.counters["all_ready_ms"] = all.back();
+}
+BENCHMARK(BM_Loading)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -26,7 +26,7 @@ struct AudioSettings {
     int polyphony = 128;      // synthesiser voices, never fewer than 64
     float noteHoldSeconds = 1.5f;  // a note is let go this long after it starts, then rings out
     int noteVelocity = 100;   // MIDI velocity of a note at volume 1
-    float noteGain = 0.5f;    // synthesiser output gain
+    float noteGain = 1.0f;    // synthesiser output gain (a single note peaks near 0.25)
     bool reverb = true;
     int maxInstances = 128;   // event instances alive at once, one-shots included
 };

@@ -30,6 +30,13 @@ void RouteFluidLog() {
 
 constexpr float kFromShort = 1.0f / 32768.0f;
 
+// Above 0.8 the output bends smoothly towards 1 instead of clipping hard (chords pile up).
+inline float Limit(float x) {
+    const float a = std::abs(x);
+    if (a <= 0.8f) return x;
+    return std::copysign(0.8f + 0.2f * std::tanh((a - 0.8f) / 0.2f), x);
+}
+
 uint64_t PackStart(uint32_t gen, uint32_t seq) { return (static_cast<uint64_t>(gen) << 32) | seq; }
 
 }  // namespace
@@ -256,8 +263,8 @@ void AudioMixer::RenderBlock(float* out, int n) {
     const float from = masterGain_, to = master_;
     for (int i = 0; i < n; ++i) {
         const float g = from + (to - from) * static_cast<float>(i + 1) / n;
-        out[2 * i] = std::clamp(out[2 * i] * g, -1.0f, 1.0f);
-        out[2 * i + 1] = std::clamp(out[2 * i + 1] * g, -1.0f, 1.0f);
+        out[2 * i] = Limit(out[2 * i] * g);
+        out[2 * i + 1] = Limit(out[2 * i + 1] * g);
     }
     masterGain_ = to;
     rendered_ += n;

@@ -1,5 +1,7 @@
 #include "platform/audio/SdlAudioEngine.h"
 
+#include <SDL.h>
+
 #include <algorithm>
 #include <chrono>
 
@@ -111,8 +113,11 @@ std::unique_ptr<SdlAudioEngine> SdlAudioEngine::Open(const AudioSettings& settin
     std::unique_ptr<SdlAudioEngine> engine(new SdlAudioEngine(settings));
     SdlAudioEngine& e = *engine;
     if (settings.openDevice) {
+        // The setting wins over SDL_AUDIODRIVER, and only for this start of the audio subsystem.
         if (!settings.driver.empty()) SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, settings.driver.c_str(), SDL_HINT_OVERRIDE);
-        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        const int init = SDL_InitSubSystem(SDL_INIT_AUDIO);
+        if (!settings.driver.empty()) SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+        if (init != 0) {
             if (error) *error = std::string("SDL audio: ") + SDL_GetError();
             return nullptr;
         }
@@ -150,7 +155,7 @@ SdlAudioEngine::~SdlAudioEngine() {
     mixer_.reset();
 }
 
-void SdlAudioEngine::Callback(void* user, Uint8* stream, int len) {
+void SdlAudioEngine::Callback(void* user, uint8_t* stream, int len) {
     auto* e = static_cast<SdlAudioEngine*>(user);
     e->mixer_->Render(reinterpret_cast<float*>(stream), len / static_cast<int>(sizeof(float) * AudioMixer::kChannels));
 }
@@ -163,17 +168,20 @@ void SdlAudioEngine::StartLoading() {
     if (!bank_.LoadManifest(dir, &error)) Log::Warning("No sound bank: " + error);
     bank_.Decode(false, rate_);
     loader_ = std::thread([this] {
-        const auto t0 = std::chrono::steady_clock::now();
+        using Steady = std::chrono::steady_clock;
+        auto ms = [](Steady::time_point from) { return std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(Steady::now() - from).count()); };
+        const auto t0 = Steady::now();
         std::string err;
         if (auto synth = CreatePianoSynth(settings_, rate_, &err)) {
             mixer_->OfferSynth(std::move(synth));
             synthOffered_.store(true, std::memory_order_release);
+            Log::Info("Soundfont loaded in " + ms(t0) + " ms");
         } else {
             Log::Error("Piano notes off: " + err);
         }
+        const auto t1 = Steady::now();
         bank_.Decode(true, rate_);
-        const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        Log::Info("Audio loaded in " + std::to_string(static_cast<int>(s * 1000)) + " ms");
+        Log::Info("Music decoded in " + ms(t1) + " ms");
         {
             std::lock_guard<std::mutex> lock(readyMutex_);
             ready_.store(true, std::memory_order_release);

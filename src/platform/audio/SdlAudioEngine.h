@@ -2,8 +2,6 @@
 // The engine that sounds: an SDL2 audio device whose callback runs our mixer (FluidSynth for
 // the piano, decoded effect and music voices, the song channel resampled with libsamplerate).
 // Without a device (AudioSettings::openDevice false) the same mixer is pulled with RenderOffline.
-#include <SDL.h>
-
 #include <condition_variable>
 #include <functional>
 #include <memory>
@@ -50,6 +48,8 @@ public:
     bool HasDevice() const { return device_ != 0; }
     int LiveInstances() const { return table_.InUse(); }
     uint64_t DroppedNotes() const;
+    // The soundfont is loaded: notes play from now on (the music may still be decoding).
+    bool PianoReady() const { return synthOffered_.load(std::memory_order_acquire); }
     const SoundBank& Bank() const { return bank_; }
 
 protected:
@@ -66,7 +66,7 @@ protected:
 private:
     class MixerSongChannel;
     explicit SdlAudioEngine(const AudioSettings& settings);
-    static void Callback(void* user, Uint8* stream, int len);
+    static void Callback(void* user, uint8_t* stream, int len);
     int AllocateSlot(int bank);
     void Reclaim();
     void WarnOnce(std::string_view path);
@@ -74,7 +74,7 @@ private:
     AudioSettings settings_;
     int rate_ = 0;
     int bufferFrames_ = 0;
-    SDL_AudioDeviceID device_ = 0;
+    uint32_t device_ = 0;  // SDL_AudioDeviceID
     bool sdlAudioInit_ = false;
 
     SoundBank bank_;
