@@ -287,11 +287,11 @@ void AudioMixer::MixVoice(Voice& v, size_t slot, float* out, int n) {
         return;
     }
     const float target = v.stopping || v.paused ? 0.0f : v.volume;
-    if (v.paused && v.gain == 0.0f) return;
     if (v.stopping && v.gain == 0.0f) {
         EndVoice(v, slot);
         return;
     }
+    if (v.paused && v.gain == 0.0f) return;
     const bool loop = bank_.Entry(v.bank).loop;
     const int ch = pcm->channels;
     const int right = ch > 1 ? 1 : 0;

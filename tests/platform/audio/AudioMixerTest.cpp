@@ -146,6 +146,19 @@ TEST_F(AudioMixerTest, PauseHoldsThePlaceAndVolumeScales) {
     EXPECT_NEAR(Peak(half), 0.5f * Peak(reference), 0.01f);
 }
 
+TEST_F(AudioMixerTest, StoppingAPausedInstanceEndsIt) {
+    eng::EventInstance beat = audio->CreateInstance("event:/SoundFX/heartbeat");
+    beat.Start();
+    Render(*audio, kBuffer);
+    beat.SetPaused(true);
+    Render(*audio, 2 * kBuffer);
+    beat.Stop();
+    beat.Release();
+    Render(*audio, kBuffer);
+    audio->Update();
+    EXPECT_EQ(audio->LiveInstances(), 0);
+}
+
 TEST_F(AudioMixerTest, StaleHandlesDoNothing) {
     eng::EventInstance first = audio->CreateInstance("event:/SoundFX/heartbeat");
     eng::EventInstance stale = first;
