@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "platform/engine/Log.h"
+#include "platform/storage/DataFolder.h"
 #include "platform/engine/Scene.h"
 
 namespace Velmoor::Tambrel {
@@ -55,6 +56,7 @@ GameApp::GameApp(AppOptions options) : options_(std::move(options)) {
     else clock = std::make_unique<eng::RealClock>();
     engine_ = std::make_unique<eng::Engine>(std::move(clock));
     eng::Log::SetEnabled(options_.debug);
+    if (!options_.dataDir.empty()) eng::DataFolder::SetPath(options_.dataDir);
 }
 
 GameApp::~GameApp() = default;

@@ -24,7 +24,7 @@ public:
 private:
     friend class TBTrackData;
     float height = 0;
-    bool isMute = false;
+    [[maybe_unused]] bool isMute = false;
 };
 
 // The accumulator of one song.

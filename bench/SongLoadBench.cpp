@@ -1,0 +1,125 @@
+// Loading a song for a game: the longest built-in score (decrypt, parse, convert, build tiles) and
+// the longest MIDI song (parse, build tiles). Memory is reported as the bytes allocated by one load
+// next to the bytes of the tile list it produced.
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "platform/storage/Resources.h"
+#include "platform/storage/SaveStore.h"
+#include "songs/SongLoader.h"
+#include "songs/TileBuilder.h"
+
+#include <malloc.h>
+
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+namespace {
+// Live heap bytes and their peak since the last reset, counted at the allocator.
+std::atomic<long long> g_live{0};
+std::atomic<long long> g_peak{0};
+void ResetPeak() { g_peak = g_live.load(); }
+long long PeakAbove(long long base) { return g_peak.load() - base; }
+}  // namespace
+
+void* operator new(size_t n) {
+    void* p = std::malloc(n ? n : 1);
+    if (!p) throw std::bad_alloc();
+    long long now = g_live += static_cast<long long>(malloc_usable_size(p));
+    for (long long peak = g_peak; now > peak && !g_peak.compare_exchange_weak(peak, now);) {}
+    return p;
+}
+void operator delete(void* p) noexcept {
+    if (p) g_live -= static_cast<long long>(malloc_usable_size(p));
+    std::free(p);
+}
+void operator delete(void* p, size_t) noexcept { operator delete(p); }
+
+using namespace Velmoor::Tambrel;
+
+namespace {
+// The built-in score with the most text, and the largest MIDI song.
+std::string Longest(const std::string& ext) {
+    std::string best;
+    uintmax_t bestSize = 0;
+    for (const auto& root : eng::Resources::Roots()) {
+        auto dir = root / "Songs";
+        if (!std::filesystem::is_directory(dir)) continue;
+        for (const auto& e : std::filesystem::directory_iterator(dir))
+            if (e.path().extension() == ext && e.file_size() > bestSize) {
+                bestSize = e.file_size();
+                best = e.path().filename().string();
+            }
+    }
+    return best;
+}
+
+size_t TileBytes(const TileList& tiles) {
+    size_t n = tiles.capacity() * sizeof(TileData);
+    for (auto& t : tiles) n += t.notes.capacity() * sizeof(NotePtr);
+    return n;
+}
+
+void BM_LoadBuiltInScore(benchmark::State& state) {
+    std::string file = Longest(".bytes");
+    if (file.empty()) {
+        state.SkipWithError("no built-in scores");
+        return;
+    }
+    std::string id = file.substr(0, file.size() - 6);
+    SongLoader loader;
+    size_t allocated = 0, tileBytes = 0, tiles = 0;
+    for (auto _ : state) {
+        long long base = g_live;
+        ResetPeak();
+        auto song = loader.Load(id);
+        auto built = BuildScoreTiles(song->listView, song->dictNote, id);
+        benchmark::DoNotOptimize(built);
+        allocated = static_cast<size_t>(PeakAbove(base));
+        tileBytes = TileBytes(built.tiles);
+        tiles = built.tiles.size();
+    }
+    state.SetLabel(id);
+    state.counters["tiles"] = static_cast<double>(tiles);
+    state.counters["peak_heap_bytes"] = static_cast<double>(allocated);
+    state.counters["tile_list_bytes"] = static_cast<double>(tileBytes);
+}
+BENCHMARK(BM_LoadBuiltInScore)->Unit(benchmark::kMillisecond);
+
+void BM_LoadMidiSong(benchmark::State& state) {
+    std::string file = Longest(".mid");
+    if (file.empty()) file = Longest(".txt");
+    if (file.empty()) {
+        state.SkipWithError("no built-in MIDI songs");
+        return;
+    }
+    auto text = eng::Resources::LoadText("Songs/" + file);
+    std::vector<uint8_t> bytes(text->begin(), text->end());
+    SongLoader loader;
+    size_t allocated = 0, tileBytes = 0, tiles = 0;
+    for (auto _ : state) {
+        long long base = g_live;
+        ResetPeak();
+        auto song = loader.LoadSongMidi(bytes);
+        std::map<int, std::shared_ptr<TBDuetNote>> slots;
+        auto built = BuildMidiTiles(song->listView, song->listPlayBack, slots);
+        benchmark::DoNotOptimize(built);
+        allocated = static_cast<size_t>(PeakAbove(base));
+        tileBytes = TileBytes(built.tiles);
+        tiles = built.tiles.size();
+    }
+    state.SetLabel(file);
+    state.counters["tiles"] = static_cast<double>(tiles);
+    state.counters["peak_heap_bytes"] = static_cast<double>(allocated);
+    state.counters["tile_list_bytes"] = static_cast<double>(tileBytes);
+}
+BENCHMARK(BM_LoadMidiSong)->Unit(benchmark::kMillisecond);
+}  // namespace
+
+BENCHMARK_MAIN();
