@@ -424,3 +424,28 @@ TEST(MidiReader, AgreesWithMidicsv) {
     }
     std::filesystem::remove_all(dir);
 }
+
+// The same cross-check on the MIDI songs the game ships.
+TEST(MidiReader, AgreesWithMidicsvOnShippedSongs) {
+    std::string midicsv = FindOnPath("midicsv");
+    if (midicsv.empty()) GTEST_SKIP() << "midicsv is not installed";
+    std::string root = TAMBREL_SOURCE_DIR;
+    int checked = 0;
+    for (const char* dir : {"/resources/Songs", "/content/server/Music"}) {
+        if (!std::filesystem::is_directory(root + dir)) continue;
+        for (const auto& e : std::filesystem::directory_iterator(root + dir)) {
+            if (e.path().extension() != ".txt") continue;
+            std::string csv;
+            ASSERT_TRUE(RunAndCapture(midicsv, e.path().string(), csv)) << e.path();
+            int csvDivision = 0;
+            auto want = ParseCsv(csv, csvDivision);
+            auto r = MidiReader::ReadFile(e.path().string());
+            ASSERT_TRUE(r) << e.path() << ": " << r.error;
+            EXPECT_EQ(r.file.ticksPerQuarter, csvDivision) << e.path();
+            ASSERT_EQ(r.file.tracks.size(), want.size()) << e.path();
+            for (size_t t = 0; t < want.size(); ++t) EXPECT_EQ(r.file.tracks[t].events, want[t].events) << e.path() << " track " << t;
+            ++checked;
+        }
+    }
+    EXPECT_GE(checked, 4);
+}
