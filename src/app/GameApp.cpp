@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <thread>
 
+#include "platform/audio/AudioService.h"
 #include "platform/engine/Log.h"
 #include "platform/storage/DataFolder.h"
 #include "platform/engine/Scene.h"
@@ -57,9 +58,19 @@ GameApp::GameApp(AppOptions options) : options_(std::move(options)) {
     engine_ = std::make_unique<eng::Engine>(std::move(clock));
     eng::Log::SetEnabled(options_.debug);
     if (!options_.dataDir.empty()) eng::DataFolder::SetPath(options_.dataDir);
+    // Headless runs and tests hear nothing; what would have sounded is recorded.
+    eng::AudioSettings audio;
+    eng::AudioService::Set(eng::CreateAudioEngine(options_.headless || options_.manualClock ? eng::AudioBackend::Null : eng::AudioBackend::Sdl,
+                                                  audio, engine_->clock()));
+    eng::AudioService::Get().StartLoading();
+    audioHook_ = engine_->AddHook(eng::FramePhase::Render, [] { eng::AudioService::Get().Update(); });
 }
 
-GameApp::~GameApp() = default;
+GameApp::~GameApp() {
+    engine_->RemoveHook(audioHook_);
+    engine_.reset();
+    eng::AudioService::Reset();
+}
 
 void GameApp::Boot() {
     RegisterScenes();

@@ -38,6 +38,7 @@ public:
 private:
     AppOptions options_;
     std::unique_ptr<eng::Engine> engine_;
+    int audioHook_ = 0;
 };
 
 void RegisterScenes();
