@@ -8,6 +8,7 @@
 
 #include "platform/engine/Log.h"
 #include "platform/host/Host.h"
+#include "platform/storage/Prefs.h"
 #include "platform/storage/Resources.h"
 
 namespace eng {
@@ -24,7 +25,6 @@ struct State {
     std::map<std::string, std::vector<std::string>, std::less<>> texts;  // term -> text per language
     int english = 0;
     int current = -1;  // -1: not settled yet
-    Localization::Store store;
     std::vector<std::pair<int, std::function<void()>>> listeners;
     int nextListener = 1;
 };
@@ -97,7 +97,7 @@ void SettleCurrent() {
     if (s.current >= 0 && s.current < static_cast<int>(s.languages.size())) return;
     s.current = -1;
     if (s.languages.empty()) return;
-    if (s.store.load) s.current = FindLanguage(s.store.load());
+    s.current = FindLanguage(Prefs::GetString(Localization::kLanguagePrefKey));
     if (s.current < 0) {
         std::string device = Host::LanguageCode();
         if (!device.empty()) s.current = FindLanguage(device);
@@ -236,7 +236,7 @@ bool Localization::SetLanguage(std::string_view nameOrCode) {
     }
     bool changed = index != s.current;
     s.current = index;
-    if (s.store.save) s.store.save(s.languages[index].code);
+    if (Prefs::GetString(kLanguagePrefKey) != s.languages[index].code) Prefs::SetString(kLanguagePrefKey, s.languages[index].code);
     if (changed) {
         auto listeners = s.listeners;  // a listener may add or remove listeners
         for (auto& [id, fn] : listeners) {
@@ -319,12 +319,6 @@ void Localization::RemoveLanguageChanged(int id) {
     l.erase(std::remove_if(l.begin(), l.end(), [id](auto& e) { return e.first == id; }), l.end());
 }
 
-void Localization::SetStore(Store store) { S().store = std::move(store); }
-
-void Localization::Reset() {
-    Store store = std::move(S().store);
-    S() = State{};
-    S().store = std::move(store);
-}
+void Localization::Reset() { S() = State{}; }
 
 }  // namespace eng

@@ -63,13 +63,6 @@ public:
     static int AddLanguageChanged(std::function<void()> listener);
     static void RemoveLanguageChanged(int id);
 
-    // Where the chosen language is kept. The default keeps it in the preferences.
-    struct Store {
-        std::function<std::string()> load;
-        std::function<void(const std::string&)> save;
-    };
-    static void SetStore(Store store);
-
     // Forgets the table, the current language and the listeners (tests).
     static void Reset();
 };

@@ -5,6 +5,8 @@
 
 #include "platform/host/Host.h"
 #include "platform/localization/Localization.h"
+#include "platform/storage/DataFolder.h"
+#include "platform/storage/Prefs.h"
 
 using namespace eng;
 
@@ -19,17 +21,16 @@ const char* kTable =
     "HELLO,Duplicate,Lặp,Doublon\n";
 
 struct LocalizationLibrary : ::testing::Test {
-    std::string stored;
-    int saves = 0;
+    ScopedDataFolder folder;
     void SetUp() override {
         Localization::Reset();
-        Localization::SetStore({[this] { return stored; }, [this](const std::string& c) { stored = c, ++saves; }});
+        Prefs::Reload();
         Host::SetLanguageCode("en");
         ASSERT_TRUE(Localization::LoadText(kTable));
     }
     void TearDown() override {
-        Localization::SetStore({});
         Localization::Reset();
+        Prefs::Reload();
         Host::SetLanguageCode("");
     }
 };
@@ -61,7 +62,12 @@ TEST_F(LocalizationLibrary, SwitchingStoresTheChoiceAndTellsListenersOnlyOnChang
     EXPECT_EQ(Localization::CurrentLanguage(), "English");
     EXPECT_TRUE(Localization::SetLanguage("Français"));
     EXPECT_EQ(Localization::CurrentLanguageCode(), "fr");
-    EXPECT_EQ(stored, "fr");
+    EXPECT_EQ(Prefs::GetString(Localization::kLanguagePrefKey), "fr");
+    Prefs::Reload();  // as after a restart
+    Localization::Reset();
+    ASSERT_TRUE(Localization::LoadText(kTable));
+    EXPECT_EQ(Localization::CurrentLanguageCode(), "fr");
+    id = Localization::AddLanguageChanged([&] { ++heard; });
     EXPECT_EQ(heard, 1);
     EXPECT_TRUE(Localization::SetLanguage("fr"));
     EXPECT_EQ(heard, 1);
@@ -78,7 +84,7 @@ TEST_F(LocalizationLibrary, FirstLanguageIsTheStoredOneThenTheDevicesThenEnglish
     } cases[] = {{"vi", "fr", "vi"}, {"", "fr", "fr"}, {"xx", "vi", "vi"}, {"", "de", "en"}, {"", "", "en"}};
     for (auto& c : cases) {
         Localization::Reset();
-        stored = c.stored;
+        Prefs::SetString(Localization::kLanguagePrefKey, c.stored);
         Host::SetLanguageCode(c.device);
         ASSERT_TRUE(Localization::LoadText(kTable));
         EXPECT_EQ(Localization::CurrentLanguageCode(), c.expected) << c.stored << "/" << c.device;
