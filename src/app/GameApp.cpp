@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "platform/audio/AudioService.h"
+#include "core/GameManager.h"
 #include "platform/engine/Log.h"
 #include "platform/storage/DataFolder.h"
 #include "platform/engine/Scene.h"
@@ -27,6 +28,11 @@ AppOptions AppOptions::Parse(const std::vector<std::string>& args) {
         else if (a == "--help" || a == "-h") o.help = true;
         else if (a == "--data-dir") {
             if (auto v = value("--data-dir")) o.dataDir = *v;
+        } else if (a == "--content-url") {
+            if (auto v = value("--content-url")) {
+                if (v->empty()) o.error = "--content-url needs an address";
+                else o.contentUrl = *v;
+            }
         } else if (a == "--frames") {
             if (auto v = value("--frames")) {
                 char* end = nullptr;
@@ -46,6 +52,7 @@ std::string AppOptions::Usage() {
     return "Usage: tambrel [options]\n"
            "  --headless        run without a window and with silent audio\n"
            "  --data-dir DIR    keep the player's saves in DIR (default: the XDG data folder)\n"
+           "  --content-url URL the content server (http://, file:// or a folder; default: the built-in folder)\n"
            "  --frames N        run N frames, then quit\n"
            "  --debug           turn the log on\n"
            "  --help            show this text\n";
@@ -64,6 +71,7 @@ GameApp::GameApp(AppOptions options) : options_(std::move(options)) {
                                                   audio, engine_->clock()));
     eng::AudioService::Get().StartLoading();
     audioHook_ = engine_->AddHook(eng::FramePhase::Render, [] { eng::AudioService::Get().Update(); });
+    if (!options_.contentUrl.empty()) GameManager::SetContentUrl(options_.contentUrl);
 }
 
 GameApp::~GameApp() {

@@ -13,6 +13,7 @@ namespace Velmoor::Tambrel {
 struct AppOptions {
     bool headless = false;
     std::string dataDir;           // empty: the XDG data folder
+    std::string contentUrl;        // empty: the content folder laid out by the build
     int frames = -1;               // run this many frames, then quit; -1: until the player quits
     bool debug = false;
     bool help = false;

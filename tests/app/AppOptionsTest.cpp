@@ -14,10 +14,11 @@ TEST(AppOptions, ReadsTheCommandLine) {
     EXPECT_TRUE(o.debug);
     EXPECT_EQ(o.dataDir, "/tmp/x");
     EXPECT_EQ(o.frames, 120);
+    EXPECT_EQ(AppOptions::Parse({"--content-url", "http://127.0.0.1:8000/"}).contentUrl, "http://127.0.0.1:8000/");
 }
 
 TEST(AppOptions, RejectsWhatItCannotRead) {
-    for (auto args : std::vector<std::vector<std::string>>{{"--frames"}, {"--frames", "x"}, {"--frames", "-3"}, {"--bogus"}, {"--data-dir"}})
+    for (auto args : std::vector<std::vector<std::string>>{{"--frames"}, {"--frames", "x"}, {"--frames", "-3"}, {"--bogus"}, {"--data-dir"}, {"--content-url"}, {"--content-url", ""}})
         EXPECT_FALSE(AppOptions::Parse(args).error.empty()) << args[0];
 }
 
