@@ -1,0 +1,104 @@
+#pragma once
+// The drawing back end. Everything is drawn as triangles in screen pixels (origin at the bottom
+// left, y up), untextured or with one texture, with a colour per vertex and alpha blending.
+//   SdlRenderer (window)    - an SDL renderer on a window, presented every frame;
+//   SdlRenderer (software)  - an SDL software renderer into a surface: headless screenshots;
+//   NullRenderer            - draws nothing: layout and hit tests only.
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/render/Geometry.h"
+#include "platform/render/Texture.h"
+
+struct SDL_Renderer;
+struct SDL_Window;
+struct SDL_Texture;
+struct SDL_Surface;
+
+namespace eng {
+
+struct Vertex {
+    Vec2 pos;    // screen pixels, y up
+    Color color;
+    Vec2 uv;
+};
+
+class Renderer {
+public:
+    virtual ~Renderer() = default;
+    // False for the null renderer: callers skip building meshes.
+    virtual bool drawing() const = 0;
+    virtual Vec2i outputSize() const = 0;
+    virtual void Begin(Color clear) = 0;
+    // Triangles given by index triples into the vertices (or, without indices, consecutive triples).
+    virtual void DrawTriangles(const Texture* texture, const std::vector<Vertex>& vertices, const std::vector<int>& indices) = 0;
+    // Clips the following draws to a rectangle of screen pixels; none clears the clip.
+    virtual void SetClip(const Rect* rect) = 0;
+    virtual void End() = 0;
+    // The pixels drawn so far: call it after drawing and before End for a window (whose frame is
+    // gone once presented); a software target keeps its last frame. None when nothing draws.
+    virtual std::shared_ptr<Texture> ReadPixels() = 0;
+
+    // Convenience: a quad with four corner colours (bottom-left, bottom-right, top-right, top-left).
+    void DrawQuad(const Texture* texture, const Vec2 corners[4], const Vec2 uvs[4], const Color colors[4]);
+    void FillRect(const Rect& r, Color c);
+};
+
+class NullRenderer : public Renderer {
+public:
+    explicit NullRenderer(Vec2i size) : size_(size) {}
+    bool drawing() const override { return false; }
+    Vec2i outputSize() const override { return size_; }
+    void Begin(Color) override {}
+    void DrawTriangles(const Texture*, const std::vector<Vertex>&, const std::vector<int>&) override {}
+    void SetClip(const Rect*) override {}
+    void End() override {}
+    std::shared_ptr<Texture> ReadPixels() override { return nullptr; }
+    void Resize(Vec2i s) { size_ = s; }
+
+private:
+    Vec2i size_;
+};
+
+class SdlRenderer : public Renderer {
+public:
+    // On a window; none when SDL cannot make a renderer for it.
+    static std::unique_ptr<SdlRenderer> ForWindow(SDL_Window* window, bool vsync = true);
+    // Into a software surface of the given size (no window, no display needed).
+    static std::unique_ptr<SdlRenderer> Software(int width, int height);
+    ~SdlRenderer() override;
+
+    bool drawing() const override { return true; }
+    Vec2i outputSize() const override;
+    void Begin(Color clear) override;
+    void DrawTriangles(const Texture* texture, const std::vector<Vertex>& vertices, const std::vector<int>& indices) override;
+    void SetClip(const Rect* rect) override;
+    void End() override;
+    std::shared_ptr<Texture> ReadPixels() override;
+
+    // The software target follows the screen when it changes size.
+    void ResizeSoftware(int width, int height);
+    SDL_Renderer* sdl() const { return renderer_; }
+    bool isSoftware() const { return surface_ != nullptr; }
+    size_t uploadedTextures() const { return uploads_.size(); }
+
+private:
+    SdlRenderer() = default;
+    SDL_Texture* Upload(const Texture* t);
+    void DropReleased();
+
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Surface* surface_ = nullptr;  // software target
+    SDL_Window* window_ = nullptr;
+    struct Upload {
+        SDL_Texture* texture;
+        uint32_t version;
+    };
+    std::unordered_map<uint64_t, struct Upload> uploads_;
+    std::shared_ptr<Texture> lastFrame_;
+    bool inFrame_ = false;
+};
+
+}  // namespace eng
