@@ -26,8 +26,6 @@ ConfigUserLevelItem ConfigUserByLevel(int level) { return FindConfigUserByLevel(
 
 void ReloadGame() {}
 
-void PlaySound(const std::string&) {}
-
 void LogUnlockSongAchievement() {}
 
 }  // namespace Velmoor::Tambrel::ProfileLinks

@@ -1,7 +1,7 @@
 #pragma once
 // The few things the profile and the lives read from managers of other areas: the save setting,
-// the game configuration, the level table, the game reload, effect sounds and the achievement
-// report. Kept in one place so that each is one call.
+// the game configuration, the level table, the game reload and the achievement report.
+// Kept in one place so that each is one call.
 #include <string>
 
 #include "core/GameConfig.h"
@@ -17,15 +17,8 @@ const GameConfigDataModel* GameConfigData();
 ConfigUserLevelItem ConfigUserByLevel(int level);
 // After an account sync: achievements set up again, the home scene loaded.
 void ReloadGame();
-// An effect sound by its event path.
-void PlaySound(const std::string& path);
 // Progress of the "unlock a song" achievement, saved at once.
 void LogUnlockSongAchievement();
-
-// Effect paths of the count-ups.
-inline const std::string kSoundDiamond = "event:/SoundFX/diamond";
-inline const std::string kSoundCoin = "event:/SoundFX/coin";
-inline const std::string kSoundLife = "event:/SoundFX/life";
 
 }  // namespace Velmoor::Tambrel::ProfileLinks
 

@@ -15,6 +15,7 @@
 #include "platform/storage/SaveStore.h"
 #include "services/FacebookController.h"
 #include "services/FirebaseController.h"
+#include "songs/SoundManager.h"
 
 namespace Velmoor::Tambrel {
 
@@ -304,9 +305,9 @@ void ProfileManager::AddAnimated(Counted kind, int value) {
     if (value == 0) return;
     if (value > 0) {
         switch (kind) {
-            case Counted::Diamond: ProfileLinks::PlaySound(ProfileLinks::kSoundDiamond); break;
-            case Counted::Coin: ProfileLinks::PlaySound(ProfileLinks::kSoundCoin); break;
-            case Counted::Life: ProfileLinks::PlaySound(ProfileLinks::kSoundLife); break;
+            case Counted::Diamond: SoundManager::Instance()->PlaySound(SoundManager::DIAMOND); break;
+            case Counted::Coin: SoundManager::Instance()->PlaySound(SoundManager::COIN); break;
+            case Counted::Life: SoundManager::Instance()->PlaySound(SoundManager::LIFE); break;
         }
     }
     CountUp& count = counts_[kind];

@@ -134,8 +134,11 @@ TEST_F(ProfileOps, CountUpShowsStepsWhileTheAmountIsStoredAtOnce) {
         Journal()->events.clear();
         const char* event = c.coins ? "CoinChanged" : "DiamondChanged";
 
+        const std::string& sound = c.coins ? SoundManager::COIN : SoundManager::DIAMOND;
+        int playedBefore = Played(sound);
         if (c.coins) profile()->AddCoin(c.value);
         else profile()->AddDiamond(c.value);
+        EXPECT_EQ(Played(sound) - playedBefore, c.value > 0 ? 1 : 0);  // rewards sound, prices do not
         // Committed and saved at the call, announced at the end.
         int target = c.start + c.value;
         EXPECT_EQ(c.coins ? profile()->Coin() : profile()->Diamond(), target);
@@ -164,6 +167,7 @@ TEST_F(ProfileOps, LivesCountSilentlyAndPostAtTheEnd) {
     profile()->SetLife(3);
     Journal()->events.clear();
     profile()->AddLife(2);
+    EXPECT_EQ(Played(SoundManager::LIFE), 1);
     EXPECT_EQ(profile()->Life(), 5);
     EXPECT_EQ(Stored()->life, 5);
     EXPECT_EQ(profile()->ShownLife(), 4);

@@ -12,11 +12,14 @@
 #include "core/LifeManager.h"
 #include "core/ProfileLinks.h"
 #include "core/ProfileManager.h"
+#include "platform/audio/AudioService.h"
+#include "platform/audio/NullAudioEngine.h"
 #include "platform/storage/DataFolder.h"
 #include "platform/storage/Json.h"
 #include "platform/storage/SaveStore.h"
 #include "services/FacebookController.h"
 #include "services/FirebaseController.h"
+#include "songs/SoundManager.h"
 
 namespace profile_test {
 
@@ -49,6 +52,8 @@ inline std::optional<UserDataModel> Stored() {
 
 inline void ResetProcessState() {
     ProfileManager::ResetStaticState();
+    SoundManager::ResetForTests();
+    eng::AudioService::Reset();
     FirebaseController::SetCurrentUser(std::nullopt);
     FacebookController::SetUserID("");
 }
@@ -92,6 +97,12 @@ protected:
     }
 
     ProfileManager* profile() { return ProfileManager::Instance(); }
+    // Effects played so far by event path.
+    int Played(const std::string& path) {
+        int n = 0;
+        for (auto& r : eng::AudioService::Null()->RecordsOf(eng::AudioRecord::Kind::OneShot)) n += r.path == path;
+        return n;
+    }
     UserDataModel& record() { return ProfileManager::GetUserDataModel(); }
     EventJournal* Journal() {
         if (!journal_) journal_ = eng::GameObject::Create("Journal")->AddComponent<EventJournal>();
