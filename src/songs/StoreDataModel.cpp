@@ -3,7 +3,10 @@
 #include <algorithm>
 
 #include "core/GameConfig.h"
+#include "core/HighScoreManager.h"
+#include "core/ProfileManager.h"
 #include "core/Shared.h"
+#include "platform/storage/Prefs.h"
 
 namespace Velmoor::Tambrel {
 
@@ -20,15 +23,6 @@ void SortByRateDescending(SongList& list) {
 }
 
 }  // namespace
-
-int StoreDataModel::PlayerLevel() const { return sources.playerLevel ? sources.playerLevel() : 1; }
-
-int StoreDataModel::BestScore(const std::string& name) const { return sources.bestScore ? sources.bestScore(name) : 0; }
-
-int StoreDataModel::LastSongNormalPlayed() const {
-    return sources.lastSongNormalPlayed ? sources.lastSongNormalPlayed()
-                                        : PlayerPrefDefine::LAST_SONG_NORMAL_PLAYED_DEFAULT;
-}
 
 SongPtr StoreDataModel::GetSongInformationByStoreID(int mID) const {
     return FirstWhere(listAllSongs, [&](const SongDataModel& s) { return s.ID == mID; });
@@ -139,11 +133,11 @@ void StoreDataModel::RebuildHomeCards() {
 SongList StoreDataModel::GetListSongMusicHome(bool forceUpdate) {
     if (forceUpdate || listSongMusicHome.empty()) RebuildHomeCards();
     SongList cards = listSongMusicHome;
-    SongList levelSongs = GetSongRewardByLevel(PlayerLevel());
+    SongList levelSongs = GetSongRewardByLevel(ProfileManager::GetUserDataModel().level);
     if (levelSongs.empty()) return cards;
     SongPtr first = levelSongs.back();
     for (const auto& s : levelSongs)
-        if (BestScore(s->Name) == 0) {
+        if (HighScoreManager::GetHighScore(s->Name, ScoreType::Score) == 0) {
             first = s;
             break;
         }
@@ -165,7 +159,7 @@ void StoreDataModel::ForceUpdateListSong() {
 SongPtr StoreDataModel::GetSongNextSong() {
     const SongList& level = GetListSongNormal(false);
     if (level.empty()) return nullptr;
-    int last = LastSongNormalPlayed();
+    int last = eng::Prefs::GetInt(PlayerPrefDefine::LAST_SONG_NORMAL_PLAYED, PlayerPrefDefine::LAST_SONG_NORMAL_PLAYED_DEFAULT);
     auto it = std::find_if(level.begin(), level.end(), [&](const SongPtr& s) { return s->ID == last; });
     if (it == level.end()) return level.front();
     return std::next(it) == level.end() ? *it : *std::next(it);

@@ -1,7 +1,6 @@
 #pragma once
 // The song catalogue: every song the player can choose, and the lists the screens show, derived
 // from it on demand and cached.
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -27,15 +26,6 @@ public:
     SongList listSongMusic;
     SongList listAllSongsInMenu;
     SongList listSongMusicHome;
-
-    // What the catalogue reads from the player's state. Unset: level 1, no best scores, and the
-    // last level song from the preference store.
-    struct Sources {
-        std::function<int()> playerLevel;
-        std::function<int(const std::string& songName)> bestScore;
-        std::function<int()> lastSongNormalPlayed;
-    };
-    static inline Sources sources;
 
     SongPtr GetSongInformationByStoreID(int mID) const;
     SongPtr GetSongInformationByName(const std::string& songName) const;
@@ -69,9 +59,6 @@ public:
 
 private:
     void RebuildHomeCards();
-    int PlayerLevel() const;
-    int BestScore(const std::string& name) const;
-    int LastSongNormalPlayed() const;
 };
 
 }  // namespace Velmoor::Tambrel

@@ -87,6 +87,17 @@ TEST(CatalogueJson, BuiltInCatalogueHoldsTheSongsTheGameNames) {
     auto first = store->GetSongInformationByStoreID(100001);
     ASSERT_TRUE(first);
     EXPECT_EQ(first->Type, 1);
+    EXPECT_NE(store->GetSongRandom(), StoreDataModel::None);  // an online battle has a song
+    EXPECT_NE(store->GetSongRamdomPremium(), StoreDataModel::None);
+    EXPECT_TRUE(store->GetSongInformationByName("In The Hall Of The Mountain King"));
+
+    // Level rewards name songs of the catalogue.
+    auto levels = eng::Json::FromText<ConfigUserLevelItemList>(ReadResource("Database/config_user_level.json"));
+    ASSERT_TRUE(levels.ok());
+    for (const auto& row : levels.value.configUserLevelItems) {
+        EXPECT_GT(row.ExpNeedtoNextLevel, 0) << row.level;
+        for (int id : row.SongReward) EXPECT_TRUE(ids.count(id)) << "level " << row.level << " song " << id;
+    }
 }
 
 TEST(CatalogueJson, BuiltInConfigurationTextsRead) {

@@ -3,7 +3,11 @@
 #include <map>
 #include <set>
 
+#include "core/GameConfig.h"
+#include "core/ProfileManager.h"
 #include "core/Shared.h"
+#include "platform/storage/DataFolder.h"
+#include "platform/storage/Prefs.h"
 #include "songs/SongData.h"
 #include "songs/StoreDataModel.h"
 
@@ -31,9 +35,29 @@ std::vector<std::string> Names(const SongList& list) {
 
 class CatalogueTest : public ::testing::Test {
 protected:
-    void SetUp() override { StoreDataModel::sources = {}; }
-    void TearDown() override { StoreDataModel::sources = {}; }
+    void SetUp() override {
+        savedUser_ = ProfileManager::GetUserDataModel();
+        ProfileManager::SetUserDataModel(UserDataModel{});
+        eng::Prefs::Reload();
+    }
+    void TearDown() override {
+        ProfileManager::SetUserDataModel(savedUser_);
+        eng::Prefs::Reload();
+    }
+    static void SetBestScores(const std::map<std::string, int>& scores) {
+        auto& rows = ProfileManager::GetUserDataModel().listHightScore;
+        rows.clear();
+        for (const auto& [name, score] : scores) {
+            SongItemModel row;
+            row.itemName = name;
+            row.highestScore = score;
+            rows.push_back(row);
+        }
+    }
+
+    eng::ScopedDataFolder data;  // the preferences live here
     StoreDataModel store;
+    UserDataModel savedUser_;
 };
 
 }  // namespace
@@ -106,16 +130,13 @@ TEST_F(CatalogueTest, MenuPutsPremiumSongsInThreesBeforeEachNewLevel) {
 
 TEST_F(CatalogueTest, NextSongFollowsTheLastLevelSongPlayed) {
     store.listAllSongs = {Song(100001, "A", 1, 1), Song(100002, "B", 1, 2), Song(100003, "C", 1, 3)};
-    int last = 0;
-    StoreDataModel::sources.lastSongNormalPlayed = [&] { return last; };
+    EXPECT_EQ(store.GetSongNextSong()->Name, "B");  // nothing played yet: the default 100001
     const std::vector<std::pair<int, std::string>> cases = {
         {100001, "B"}, {100002, "C"}, {100003, "C"}, {555, "A"}};
     for (const auto& [played, expected] : cases) {
-        last = played;
+        eng::Prefs::SetInt(PlayerPrefDefine::LAST_SONG_NORMAL_PLAYED, played);
         EXPECT_EQ(store.GetSongNextSong()->Name, expected) << played;
     }
-    StoreDataModel::sources.lastSongNormalPlayed = {};
-    EXPECT_EQ(store.GetSongNextSong()->Name, "B");  // unset: the default first level song
 
     StoreDataModel empty;
     EXPECT_EQ(empty.GetSongNextSong(), nullptr);
@@ -174,14 +195,12 @@ TEST_F(CatalogueTest, HomeCardsFollowHomeIndexAndLeadWithTheLevelSongToPlay) {
     store.listSongMusicConfig = {row(71, 3, false), row(70, 1, false), row(42, 2, true), row(80, 0, false),
                                  row(999, 4, true), row(80, -1, true), row(43, 5, true, false)};
     // 80 is no music song, so its music row finds nothing; 999 is unknown.
-    StoreDataModel::sources.playerLevel = [] { return 1; };
-    EXPECT_EQ(Names(store.GetListSongMusicHome()), (std::vector<std::string>{"M1", "S2", "M2"}));
+    EXPECT_EQ(Names(store.GetListSongMusicHome()), (std::vector<std::string>{"M1", "S2", "M2"}));  // level 1
 
-    std::map<std::string, int> scores = {{"S1", 10}};
-    StoreDataModel::sources.playerLevel = [] { return 4; };
-    StoreDataModel::sources.bestScore = [&](const std::string& n) { return scores.count(n) ? scores[n] : 0; };
+    ProfileManager::GetUserDataModel().level = 4;
+    SetBestScores({{"S1", 10}});
     EXPECT_EQ(Names(store.GetListSongMusicHome()), (std::vector<std::string>{"S2", "M1", "M2"}));
-    scores = {{"S1", 10}, {"S2", 5}, {"S3", 1}};
+    SetBestScores({{"S1", 10}, {"S2", 5}, {"S3", 1}});
     EXPECT_EQ(Names(store.GetListSongMusicHome()), (std::vector<std::string>{"S3", "M1", "S2", "M2"}));
     EXPECT_EQ(Names(store.listSongMusicHome), (std::vector<std::string>{"M1", "S2", "M2"}));  // cache unchanged
 }
