@@ -1,6 +1,7 @@
 #include "app/GameApp.h"
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <thread>
 
@@ -33,6 +34,19 @@ AppOptions AppOptions::Parse(const std::vector<std::string>& args) {
                 if (v->empty()) o.error = "--content-url needs an address";
                 else o.contentUrl = *v;
             }
+        } else if (a == "--screenshot") {
+            if (auto v = value("--screenshot")) {
+                if (v->empty()) o.error = "--screenshot needs a file name";
+                else o.screenshot = *v;
+            }
+        } else if (a == "--size") {
+            if (auto v = value("--size")) {
+                int w = 0, h = 0;
+                char tail = 0;
+                if (std::sscanf(v->c_str(), "%dx%d%c", &w, &h, &tail) != 2 || w < 64 || h < 64 || w > 8192 || h > 8192)
+                    o.error = "--size needs WIDTHxHEIGHT (64 to 8192 pixels), not '" + *v + "'";
+                else o.width = w, o.height = h;
+            }
         } else if (a == "--frames") {
             if (auto v = value("--frames")) {
                 char* end = nullptr;
@@ -54,6 +68,8 @@ std::string AppOptions::Usage() {
            "  --data-dir DIR    keep the player's saves in DIR (default: the XDG data folder)\n"
            "  --content-url URL the content server (http://, file:// or a folder; default: the built-in folder)\n"
            "  --frames N        run N frames, then quit\n"
+           "  --screenshot FILE write the last frame to FILE as a PNG at exit (headless too)\n"
+           "  --size WxH        window size in pixels (default 540x960)\n"
            "  --debug           turn the log on\n"
            "  --help            show this text\n";
 }
@@ -64,6 +80,13 @@ GameApp::GameApp(AppOptions options) : options_(std::move(options)) {
     else clock = std::make_unique<eng::RealClock>();
     engine_ = std::make_unique<eng::Engine>(std::move(clock));
     eng::Log::SetEnabled(options_.debug);
+    // A window unless headless; headless draws into a software surface only for a screenshot.
+    eng::PlatformOptions video;
+    video.width = options_.width;
+    video.height = options_.height;
+    if (!options_.headless && !options_.manualClock) video.video = eng::PlatformOptions::Video::Window;
+    else if (!options_.screenshot.empty()) video.video = eng::PlatformOptions::Video::Software;
+    platform_ = std::make_unique<eng::Platform>(*engine_, video);
     if (!options_.dataDir.empty()) eng::DataFolder::SetPath(options_.dataDir);
     // Headless runs and tests hear nothing; what would have sounded is recorded.
     eng::AudioSettings audio;
@@ -76,6 +99,7 @@ GameApp::GameApp(AppOptions options) : options_(std::move(options)) {
 
 GameApp::~GameApp() {
     engine_->RemoveHook(audioHook_);
+    platform_.reset();
     engine_.reset();
     eng::AudioService::Reset();
 }
@@ -99,6 +123,10 @@ int GameApp::Run() {
         }
     }
     engine_->Quit();
+    if (!options_.screenshot.empty() && !platform_->SaveScreenshot(options_.screenshot)) {
+        std::fprintf(stderr, "tambrel: cannot write the screenshot %s\n", options_.screenshot.c_str());
+        return 1;
+    }
     return 0;
 }
 

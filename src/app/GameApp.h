@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/engine/Engine.h"
+#include "platform/ui/Platform.h"
 
 namespace Velmoor::Tambrel {
 
@@ -18,6 +19,8 @@ struct AppOptions {
     bool debug = false;
     bool help = false;
     bool manualClock = false;      // tests: a manual clock stepped by the caller
+    std::string screenshot;        // write the last frame here as a PNG at exit
+    int width = 540, height = 960; // window (or headless screen) size in pixels
     std::string error;             // set when the command line could not be read
 
     static AppOptions Parse(const std::vector<std::string>& args);
@@ -34,11 +37,13 @@ public:
     // Runs frames until the frame budget ends or the player quits. Returns the exit code.
     int Run();
     eng::Engine& engine() { return *engine_; }
+    eng::Platform& platform() { return *platform_; }
     const AppOptions& options() const { return options_; }
 
 private:
     AppOptions options_;
     std::unique_ptr<eng::Engine> engine_;
+    std::unique_ptr<eng::Platform> platform_;
     int audioHook_ = 0;
 };
 

@@ -143,6 +143,9 @@ public:
 
     bool IsDestroyed() const { return destroyed_; }
 
+    // The physics layer (0..31): line casts take a mask of the layers they see.
+    int layer = 0;
+
 private:
     friend class Component;
     friend class Scene;
