@@ -64,6 +64,7 @@ public:
     void SetStoreData(StoreDataModel store) { m_storeDataModel = std::move(store); }
     const ListSongMusicConfig& CurrentSongMusicConfig() const { return m_listSongMusicConfig; }
     const std::vector<ConfigUserLevelItem>& ConfigUserLevelItems() const { return configUserLevelItems; }
+    void SetConfigUserLevelItems(std::vector<ConfigUserLevelItem> items) { configUserLevelItems = std::move(items); }
 
     // The row of a level; a level of 0 or less counts as 1; a level the table lacks gets a
     // fallback row.

@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "core/EventDispatcher.h"
-#include "core/ProfileLinks.h"
+#include "core/GameManager.h"
 #include "core/ProfileManager.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Time.h"
@@ -28,8 +28,7 @@ struct Flag {
 int LifeManager::MaxLife() const { return ProfileManager::Instance()->MaxLife(); }
 
 int LifeManager::SecondsPerLife() const {
-    const GameConfigDataModel* config = ProfileLinks::GameConfigData();
-    int seconds = config ? config->SecondsPerLife : 0;
+    int seconds = GameManager::GameConfig().SecondsPerLife;
     if (seconds <= 0 && !warnedBadSecondsPerLife_) {
         eng::Log::Warning("[Life] SecondsPerLife is not positive; lives do not refill");
         const_cast<LifeManager*>(this)->warnedBadSecondsPerLife_ = true;

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "core/EventDispatcher.h"
+#include "core/GameManager.h"
 #include "core/HighScoreManager.h"
 #include "core/ProfileLinks.h"
 #include "online/UserLeaderboardOnlineDataModel.h"
@@ -78,10 +79,15 @@ void ProfileManager::InitializeUserData() {
     PushUserDataToSever();
 }
 
+// The life cap of the game configuration; a configuration without one (none loaded yet) gives 15.
+static int ConfiguredMaxLife() {
+    int maxLife = GameManager::GameConfig().MaxLife;
+    return maxLife > 0 ? maxLife : UserDataModel::kDefaultLife;
+}
+
 UserDataModel ProfileManager::NewUserData() {
     UserDataModel record;
-    const GameConfigDataModel* config = ProfileLinks::GameConfigData();
-    record.life = config ? config->MaxLife : UserDataModel::kDefaultLife;
+    record.life = ConfiguredMaxLife();
     return record;
 }
 
@@ -90,7 +96,7 @@ void ProfileManager::LoadLocalUserData() {
     {
         std::lock_guard lock(LockSaving());
         eng::Log::Info("Load Local user data");
-        eng::LoadResult loaded = eng::SaveStore::Load(kSaveKey, ProfileLinks::SaveSetting());
+        eng::LoadResult loaded = eng::SaveStore::Load(kSaveKey, GameManager::es2Setting());
         s_loadedFresh = true;
         if (loaded.status == eng::LoadStatus::Missing) {
             s_userData = NewUserData();
@@ -157,7 +163,7 @@ bool ProfileManager::WriteRecord() {
     if (!KeepUnreadableCopy()) return false;
     std::string text = eng::Json::ToText(s_userData);
     if (text.empty()) return true;
-    const auto& setting = ProfileLinks::SaveSetting();
+    const auto& setting = GameManager::es2Setting();
     // Every write replaces the entry atomically, so a failed one leaves the previous copy intact
     // and is simply tried once more.
     if (eng::SaveStore::Save(kSaveKey, text, setting)) return true;
@@ -255,10 +261,7 @@ void ProfileManager::SetHighScoreMiniGame(std::map<std::string, int> value) {
     SaveLocalUserData();
 }
 
-int ProfileManager::MaxLife() const {
-    const GameConfigDataModel* config = ProfileLinks::GameConfigData();
-    return config ? config->MaxLife : UserDataModel::kDefaultLife;
-}
+int ProfileManager::MaxLife() const { return ConfiguredMaxLife(); }
 
 // ---------------------------------------------------------------------------------------------
 // Count-ups
@@ -361,14 +364,14 @@ void ProfileManager::EndCountUp(Counted kind) {
 std::vector<int> ProfileManager::AddExpForUser(int expAdd) {
     std::vector<int> levels;
     if (expAdd > 0) {
-        ConfigUserLevelItem row = ProfileLinks::ConfigUserByLevel(Level());
+        ConfigUserLevelItem row = GameManager::Instance()->GetConfigUserByLevel(Level());
         s_userData.currentEXP = SaturatingAdd(s_userData.currentEXP, expAdd);
         // A row that asks for no experience would climb for ever: it ends the climb.
         while (row.ExpNeedtoNextLevel > 0 && s_userData.currentEXP >= row.ExpNeedtoNextLevel &&
                Level() < std::numeric_limits<int>::max()) {
             s_userData.currentEXP -= row.ExpNeedtoNextLevel;
             SetLevel(Level() + 1);
-            row = ProfileLinks::ConfigUserByLevel(Level());
+            row = GameManager::Instance()->GetConfigUserByLevel(Level());
             levels.push_back(Level());
         }
         SaveLocalUserData();

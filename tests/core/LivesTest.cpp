@@ -26,6 +26,8 @@ protected:
     eng::ScopedDataFolder folder;
     std::unique_ptr<eng::Engine> engine;
 
+    KeepGameConfig keepConfig;
+
     LivesFixture() {
         ResetProcessState();
         UseConfig(Config(15, 600));
@@ -33,7 +35,6 @@ protected:
     ~LivesFixture() override {
         engine.reset();
         ResetProcessState();
-        UseConfig(std::nullopt, {});
     }
 
     // Starts the app at the given time: the profile loads the saved record, the lives catch up.

@@ -258,7 +258,7 @@ TEST_F(ProfileOps, NoExperienceChangesNothingButStillPosts) {
 }
 
 TEST_F(ProfileOps, RowNeedingNoExperienceEndsTheClimb) {
-    UseConfig(Config(), {{1, 0, 0, 0, 0, {}}});
+    UseLevels({{1, 0, 0, 0, 0, {}}});
     EXPECT_TRUE(profile()->AddExpForUser(500).empty());
     EXPECT_EQ(profile()->Level(), 1);
     EXPECT_EQ(profile()->Exp(), 500);

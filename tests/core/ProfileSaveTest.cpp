@@ -20,7 +20,7 @@ std::string RawEntry() { return eng::AtomicFile::Read(EntryPath()).bytes; }
 void WriteRaw(const std::string& bytes) { ASSERT_TRUE(eng::AtomicFile::Write(EntryPath(), bytes)); }
 
 void SaveText(const std::string& text) {
-    ASSERT_TRUE(eng::SaveStore::Save(ProfileManager::kSaveKey, text, ProfileLinks::SaveSetting()));
+    ASSERT_TRUE(eng::SaveStore::Save(ProfileManager::kSaveKey, text, GameManager::es2Setting()));
 }
 
 struct FaultHookReset {

@@ -10,7 +10,7 @@
 #include "../platform/engine/EngineTestSupport.h"
 #include "core/EventDispatcher.h"
 #include "core/LifeManager.h"
-#include "core/ProfileLinks.h"
+#include "core/GameManager.h"
 #include "core/ProfileManager.h"
 #include "platform/audio/AudioService.h"
 #include "platform/audio/NullAudioEngine.h"
@@ -37,13 +37,27 @@ inline std::vector<ConfigUserLevelItem> Levels() {
     return {{1, 100, 10, 1, 1, {}}, {2, 200, 20, 2, 1, {}}, {3, 300, 30, 3, 1, {}}};
 }
 
-inline void UseConfig(std::optional<GameConfigDataModel> config, std::vector<ConfigUserLevelItem> levels = Levels()) {
-    ProfileLinks::UseGameConfig(config ? &*config : nullptr, std::move(levels));
+// Sets the lives of the game configuration; nothing makes it the configuration of no lives
+// (as before any is loaded).
+inline void UseConfig(std::optional<GameConfigDataModel> config) {
+    GameConfigDataModel& current = GameManager::GameConfig();
+    current.MaxLife = config ? config->MaxLife : 0;
+    current.SecondsPerLife = config ? config->SecondsPerLife : 0;
 }
+
+inline void UseLevels(std::vector<ConfigUserLevelItem> levels) {
+    GameManager::Instance()->SetConfigUserLevelItems(std::move(levels));
+}
+
+// Keeps the game configuration of the process as it was before the test.
+struct KeepGameConfig {
+    GameConfigDataModel saved = GameManager::GameConfig();
+    ~KeepGameConfig() { GameManager::GameConfig() = saved; }
+};
 
 // The record as it is stored now, or nothing when the entry is missing or unreadable.
 inline std::optional<UserDataModel> Stored() {
-    auto loaded = eng::SaveStore::Load(ProfileManager::kSaveKey, ProfileLinks::SaveSetting());
+    auto loaded = eng::SaveStore::Load(ProfileManager::kSaveKey, GameManager::es2Setting());
     if (!loaded.ok()) return std::nullopt;
     auto parsed = eng::Json::FromText<UserDataModel>(loaded.text);
     if (!parsed.ok()) return std::nullopt;
@@ -85,16 +99,15 @@ private:
 
 class ProfileFixture : public ::testing::Test, public EngineFixtureBase {
 protected:
+    KeepGameConfig keepConfig;
     eng::ScopedDataFolder folder;
 
     ProfileFixture() {
         ResetProcessState();
         UseConfig(Config());
+        UseLevels(Levels());
     }
-    ~ProfileFixture() override {
-        ResetProcessState();
-        UseConfig(std::nullopt, {});
-    }
+    ~ProfileFixture() override { ResetProcessState(); }
 
     ProfileManager* profile() { return ProfileManager::Instance(); }
     // Effects played so far by event path.
