@@ -11,7 +11,11 @@
 namespace eng {
 namespace {
 Uint8 Byte(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.f, 1.f) * 255.f)); }
+bool g_framesDrawn = false;
 }  // namespace
+
+bool Renderer::framesDrawn() { return g_framesDrawn; }
+void Renderer::SetFramesDrawn(bool on) { g_framesDrawn = on; }
 
 void Renderer::DrawQuad(const Texture* texture, const Vec2 corners[4], const Vec2 uvs[4], const Color colors[4]) {
     static thread_local std::vector<Vertex> v(4);

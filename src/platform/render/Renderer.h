@@ -41,6 +41,11 @@ public:
     // gone once presented); a software target keeps its last frame. None when nothing draws.
     virtual std::shared_ptr<Texture> ReadPixels() = 0;
 
+    // Whether the running platform draws frames at all (false headless without a screenshot
+    // surface): effects that are only seen skip their work when it is false.
+    static bool framesDrawn();
+    static void SetFramesDrawn(bool on);
+
     // Convenience: a quad with four corner colours (bottom-left, bottom-right, top-right, top-left).
     void DrawQuad(const Texture* texture, const Vec2 corners[4], const Vec2 uvs[4], const Color colors[4]);
     void FillRect(const Rect& r, Color c);

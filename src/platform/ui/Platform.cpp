@@ -42,6 +42,7 @@ Platform::Platform(Engine& engine, PlatformOptions options) : engine_(engine), v
         else video_ = PlatformOptions::Video::None;
     }
     if (!renderer_) renderer_ = std::make_unique<NullRenderer>(Vec2i{Screen::width(), Screen::height()});
+    Renderer::SetFramesDrawn(renderer_->drawing());
     inputHook_ = engine_.AddHook(FramePhase::Input, [this] { ProcessInput(); });
     renderHook_ = engine_.AddHook(FramePhase::Render, [this] { RenderFrame(); });
     g_platform = this;
@@ -54,6 +55,7 @@ Platform::~Platform() {
     renderer_.reset();
     window_.reset();
     EventSystem::Get().Reset();
+    Renderer::SetFramesDrawn(false);
     if (g_platform == this) g_platform = nullptr;
 }
 
