@@ -1,0 +1,97 @@
+#pragma once
+// What the game of one song reads from and calls in the rest of the game: the run state of the
+// game manager, the song audio of music and uploaded songs, the heads-up display, achievements,
+// the online room. Each call is a slot that its owner fills; an empty slot does nothing, so the
+// board runs on its own in tests and before those parts exist.
+#include <functional>
+#include <string>
+
+#include "core/GameManager.h"
+#include "platform/engine/Math.h"
+#include "songs/SongDataModel.h"
+
+namespace Velmoor::Tambrel {
+
+enum class PlayMode { Normal = 0, Online = 1, SongUpload = 2, ChallengeScore = 3 };
+
+// The run state the game manager keeps for the game being played.
+struct GameRun {
+    static inline SongPtr CurrentSong;
+    static inline PlayMode playMode = PlayMode::Normal;
+    static inline bool IsPlayMusic = false;  // a music song plays under the tiles
+    // Normal: a tile's notes sound on the tap. Auto: when the tile reaches the play line.
+    static ListenMode Listen() { return GameManager::ListenMode; }
+
+    static bool IsMusicOrUpload() { return IsPlayMusic || playMode == PlayMode::SongUpload; }
+
+    // Bonus drops of the game configuration (none by default).
+    static inline float BonusChance = 0;
+    static inline int MaxBonusPerGame = 0;
+    static inline int ScoreToDropBonus = 0;
+};
+
+struct GameplayBridge {
+    // Game manager.
+    static inline std::function<void()> ClearBackKeyStack;
+    // Achievement properties (playSong, missTile, pickBonus).
+    static inline std::function<void(const std::string& property, int value)> LogAchievement;
+    // Analytics of the in-game skin at the start tile.
+    static inline std::function<void(int skinId)> OnChangeThemesInGame;
+    // A notification popup is open: the start tile ignores taps.
+    static inline std::function<bool()> IsShowingNotification;
+    // The continue offer: remote configuration may force it; otherwise a rewarded video must be
+    // ready. Unset: forced (the remote default).
+    static inline std::function<bool()> RewardedContinueForceShow;
+    static inline std::function<bool()> HasVideoRewarded;
+
+    // Song audio of music and uploaded songs.
+    struct SongAudio {
+        std::function<void(float startTime, bool isMusic)> Play;
+        std::function<void()> Pause;
+        std::function<void(float time)> Resume;
+        std::function<void()> UnPause;
+        std::function<void()> Stop;
+        std::function<void(float pitch)> ChangeSpeed;
+        std::function<bool()> IsEndOfSong;
+    };
+    static inline SongAudio songAudio;
+
+    // The heads-up display.
+    struct Display {
+        std::function<void()> OffStatusBar;
+        std::function<void(const std::string&)> DisplayStart;
+        std::function<void()> OffTextStart;
+        std::function<void()> UpdatePlayerScore;
+        std::function<void(bool forceShowStar)> ProcessShowStar;
+        std::function<void(eng::Vec3 worldPos)> TakeBonusBox;
+    };
+    static inline Display display;
+
+    // The online room.
+    struct Online {
+        std::function<bool()> IsFakeBot;
+        std::function<void(int score, bool lost)> PublishPlayer;  // player_score, player_lose
+        std::function<void()> RaiseBotScores;                     // each bot + 2 or 3
+    };
+    static inline Online online;
+
+    template <typename F, typename... A>
+    static void Call(const F& f, A&&... a) {
+        if (f) f(std::forward<A>(a)...);
+    }
+
+    // Empties every slot (tests).
+    static void Reset() {
+        ClearBackKeyStack = nullptr;
+        LogAchievement = nullptr;
+        OnChangeThemesInGame = nullptr;
+        IsShowingNotification = nullptr;
+        RewardedContinueForceShow = nullptr;
+        HasVideoRewarded = nullptr;
+        songAudio = {};
+        display = {};
+        online = {};
+    }
+};
+
+}  // namespace Velmoor::Tambrel

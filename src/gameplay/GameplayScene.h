@@ -1,0 +1,47 @@
+#pragma once
+// The board of the gameplay scene built by code: the camera, the background with its columns and
+// play line, the engine, the speed controller, the object pool with the tile and effect
+// templates, the board the tiles scroll on, the start tile.
+#include "platform/engine/GameObject.h"
+#include "platform/engine/ObjectPool.h"
+#include "platform/render/Camera.h"
+
+namespace Velmoor::Tambrel {
+
+class TambrelGamePlay;
+class SpeedGameController;
+class NoteStart;
+class LevelLoader;
+
+struct GameplayBoard {
+    eng::Camera* camera = nullptr;
+    TambrelGamePlay* game = nullptr;
+    SpeedGameController* speed = nullptr;
+    eng::ObjectPool* pool = nullptr;
+    eng::GameObject* board = nullptr;
+    NoteStart* start = nullptr;
+    LevelLoader* loader = nullptr;
+};
+
+// Templates of the tiles ("NoteNormal", "NoteLong", "NoteBig", "NoteBonus") and of their effects,
+// in the default skin. Registering again replaces them.
+void RegisterTileTemplates();
+// Pool items of the tiles and effects.
+void AddTilePoolItems(eng::ObjectPool& pool);
+// Builds the board's objects at the root of the active scene.
+GameplayBoard BuildGameplayBoard();
+
+// Keeps the camera's half height such that the four columns (10.8 units) always fit across the
+// screen, 9.6 on a 9:16 screen and more on a narrower one.
+class BoardCameraFit : public eng::Component {
+public:
+    static constexpr float BoardWidth = 10.8f;
+    static constexpr float MinHalfHeight = 9.6f;
+    static float HalfHeightFor(float aspect);
+    void Awake() override { Fit(); }
+    void Update() override { Fit(); }
+    void Fit();
+    eng::GameObject* background = nullptr;
+};
+
+}  // namespace Velmoor::Tambrel

@@ -1,0 +1,11 @@
+#pragma once
+// The sprites of the default tile skin, drawn by code and registered by name in the sprite
+// library (a skin replaces them by registering its own pictures under other names).
+namespace Velmoor::Tambrel {
+
+struct TileSprites {
+    // Registers them once per process; later calls do nothing.
+    static void Register();
+};
+
+}  // namespace Velmoor::Tambrel
