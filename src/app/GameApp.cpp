@@ -5,9 +5,11 @@
 #include <cstdlib>
 #include <thread>
 
+#include "core/ScriptLocalization.h"
 #include "platform/audio/AudioService.h"
 #include "core/GameManager.h"
 #include "platform/engine/Log.h"
+#include "platform/host/Host.h"
 #include "platform/storage/DataFolder.h"
 #include "platform/engine/Scene.h"
 
@@ -95,6 +97,8 @@ GameApp::GameApp(AppOptions options) : options_(std::move(options)) {
     eng::AudioService::Get().StartLoading();
     audioHook_ = engine_->AddHook(eng::FramePhase::Render, [] { eng::AudioService::Get().Update(); });
     if (!options_.contentUrl.empty()) GameManager::SetContentUrl(options_.contentUrl);
+    ScriptLocalization::AttachToLabels();
+    eng::Host::SetLaunchBrowser(!options_.headless && !options_.manualClock);
 }
 
 GameApp::~GameApp() {

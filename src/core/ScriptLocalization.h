@@ -98,6 +98,9 @@ namespace Velmoor::Tambrel {
 class ScriptLocalization {
 public:
     // The text of a term (the term itself when no language has it).
+    // Makes the UI's localised labels show these texts and redraw when the language changes.
+    static void AttachToLabels();
+
     static std::string Get(std::string_view Term, bool FixForRTL = true, int maxLineLengthForRTL = 0,
                            bool ignoreRTLnumbers = true, bool applyParameters = false,
                            eng::GameObject* localParametersRoot = nullptr, std::string_view overrideLanguage = {});

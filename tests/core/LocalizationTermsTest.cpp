@@ -42,7 +42,10 @@ struct LocalizationTerms : ::testing::Test {
 
 TEST_F(LocalizationTerms, TheBuiltInTableHasEveryTermInEveryLanguage) {
     ASSERT_EQ(kTerms.size(), 83u);
-    EXPECT_EQ(Localization::GetTermsList(), kTerms);
+    // The game's terms come first, in their order; the table may hold more after them.
+    auto table = Localization::GetTermsList();
+    ASSERT_GE(table.size(), kTerms.size());
+    EXPECT_EQ(std::vector<std::string>(table.begin(), table.begin() + static_cast<long>(kTerms.size())), kTerms);
     auto codes = Localization::GetAllLanguagesCode();
     ASSERT_GE(codes.size(), 3u);
     EXPECT_EQ(codes[0], "en");
@@ -51,7 +54,7 @@ TEST_F(LocalizationTerms, TheBuiltInTableHasEveryTermInEveryLanguage) {
     // Words spelled the same in both languages are listed.
     const std::set<std::pair<std::string, std::string>> sameAsEnglish = {{"es", "NORMAL"}};
     for (auto& code : codes)
-        for (auto& term : kTerms) {
+        for (auto& term : table) {
             std::string text = Localization::GetTranslation(term, true, 0, true, code);
             std::string english = Localization::GetTranslation(term, true, 0, true, "en");
             EXPECT_NE(english, term) << term << " has no English text";
