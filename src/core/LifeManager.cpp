@@ -152,7 +152,7 @@ public:
         ++i_;
         return true;
     }
-    // 1 to maxDigits digits.
+    // minDigits to maxDigits digits.
     bool Number(int minDigits, int maxDigits, int& out) {
         size_t start = i_;
         long long v = 0;

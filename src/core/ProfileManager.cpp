@@ -243,11 +243,15 @@ void ProfileManager::SetLoseCount(int value) { StoreAndSave(s_userData.countLose
 void ProfileManager::SetLastLifeCountdownUnixTimeStamp(const std::string& value) {
     StoreAndSave(s_userData.lastLifeCountdownUnixTimeStamp, value);
 }
-void ProfileManager::SetLastTimeWheelFortune(const std::string& value) { StoreAndSave(s_userData.lastTimeWheelFortune, value); }
+void ProfileManager::SetLastTimeWheelFortune(const std::string& value) {
+    StoreAndSave(s_userData.lastTimeWheelFortune, value);
+}
 void ProfileManager::SetAchievementPropertiesValue(const std::string& value) {
     StoreAndSave(s_userData.achievementPropertiesValue, value);
 }
-void ProfileManager::SetAchievementUserValue(const std::string& value) { StoreAndSave(s_userData.achievementUserValue, value); }
+void ProfileManager::SetAchievementUserValue(const std::string& value) {
+    StoreAndSave(s_userData.achievementUserValue, value);
+}
 void ProfileManager::SetIsRated(bool value) { StoreAndSave(s_userData.isRated, value); }
 void ProfileManager::SetCountShowRate(int value) { StoreAndSave(s_userData.CountShowRate, value); }
 
@@ -436,7 +440,8 @@ bool ProfileManager::AddSongFavorite(const SongDataModel& song) {
 
 void ProfileManager::UpdateSongScore(const SongItemModel& song) {
     auto& rows = s_userData.listHightScore;
-    auto it = std::find_if(rows.begin(), rows.end(), [&](const SongItemModel& r) { return r.itemName == song.itemName; });
+    auto it = std::find_if(rows.begin(), rows.end(),
+                           [&](const SongItemModel& r) { return r.itemName == song.itemName; });
     if (it != rows.end()) *it = song;
     else rows.push_back(song);
     SaveLocalUserData();
