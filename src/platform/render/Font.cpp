@@ -24,8 +24,14 @@ struct FaceSet {
 struct FontState {
     bool initialised = false;
     bool ttfOk = false;
+    bool ownsTtf = false;
     FaceSet sets[2];
     std::map<std::tuple<int, int, int>, TTF_Font*> open;
+    ~FontState() {
+        for (auto& [k, f] : open)
+            if (f) TTF_CloseFont(f);
+        if (ownsTtf) TTF_Quit();
+    }
 };
 
 FontState& State() {
@@ -57,7 +63,8 @@ void Init() {
     FontState& s = State();
     if (s.initialised) return;
     s.initialised = true;
-    s.ttfOk = TTF_WasInit() || TTF_Init() == 0;
+    if (TTF_WasInit()) s.ttfOk = true;
+    else s.ttfOk = s.ownsTtf = TTF_Init() == 0;
     if (!s.ttfOk) {
         Log::Warning(std::string("[Fonts] TTF_Init failed: ") + TTF_GetError());
         return;

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstring>
+#include <string>
 #include <mutex>
 #include <utility>
 
@@ -60,8 +62,53 @@ std::shared_ptr<Texture> Texture::FromSurface(SDL_Surface* surface) {
     return t;
 }
 
+bool Texture::PeekSize(const void* data, size_t size, int& width, int& height) {
+    const auto* b = static_cast<const uint8_t*>(data);
+    auto be16 = [&](size_t at) { return (b[at] << 8) | b[at + 1]; };
+    static const uint8_t png[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    if (size >= 24 && std::memcmp(b, png, 8) == 0 && std::memcmp(b + 12, "IHDR", 4) == 0) {
+        auto be32 = [&](size_t at) { return (uint32_t(b[at]) << 24) | (uint32_t(b[at + 1]) << 16) | (uint32_t(b[at + 2]) << 8) | b[at + 3]; };
+        uint32_t w = be32(16), h = be32(20);
+        width = static_cast<int>(std::min<uint32_t>(w, INT32_MAX));
+        height = static_cast<int>(std::min<uint32_t>(h, INT32_MAX));
+        return true;
+    }
+    if (size >= 4 && b[0] == 0xFF && b[1] == 0xD8) {
+        size_t at = 2;
+        while (at + 4 <= size) {
+            if (b[at] != 0xFF) return false;
+            uint8_t marker = b[at + 1];
+            if (marker == 0xFF) {  // fill byte
+                ++at;
+                continue;
+            }
+            if (marker == 0xD8 || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) {
+                at += 2;
+                continue;
+            }
+            size_t len = static_cast<size_t>(be16(at + 2));
+            if (len < 2) return false;
+            bool sof = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+            if (sof) {
+                if (at + 9 > size) return false;
+                height = be16(at + 5);
+                width = be16(at + 7);
+                return true;
+            }
+            if (marker == 0xDA || marker == 0xD9) return false;
+            at += 2 + len;
+        }
+    }
+    return false;
+}
+
 std::shared_ptr<Texture> Texture::Decode(const void* data, size_t size) {
     if (!data || size == 0 || size > static_cast<size_t>(INT32_MAX)) return nullptr;
+    int pw = 0, ph = 0;
+    if (PeekSize(data, size, pw, ph) && (pw > kMaxDecodedSide || ph > kMaxDecodedSide || pw <= 0 || ph <= 0)) {
+        Log::Warning("[Texture] picture of " + std::to_string(pw) + " x " + std::to_string(ph) + " refused");
+        return nullptr;
+    }
     InitImageOnce();
     SDL_RWops* rw = SDL_RWFromConstMem(data, static_cast<int>(size));
     SDL_Surface* s = rw ? IMG_Load_RW(rw, 1) : nullptr;
@@ -69,7 +116,7 @@ std::shared_ptr<Texture> Texture::Decode(const void* data, size_t size) {
         Log::Warning(std::string("[Texture] cannot decode picture: ") + IMG_GetError());
         return nullptr;
     }
-    if (s->w > 16384 || s->h > 16384) {
+    if (s->w > kMaxDecodedSide || s->h > kMaxDecodedSide) {
         SDL_FreeSurface(s);
         Log::Warning("[Texture] picture too large");
         return nullptr;

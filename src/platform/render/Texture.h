@@ -24,8 +24,13 @@ public:
     static std::shared_ptr<Texture> Create(int width, int height);
     // Takes the surface (any format); none when it cannot be converted.
     static std::shared_ptr<Texture> FromSurface(SDL_Surface* surface);
-    // PNG or JPEG (any format SDL2_image reads). None, with a warning, when the data is not a picture.
+    // PNG or JPEG (any format SDL2_image reads), as downloaded pictures come. None, with a warning,
+    // when the data is not a picture or is larger than kMaxDecodedSide on a side: the size in a
+    // PNG or JPEG header is checked before anything is decoded.
     static std::shared_ptr<Texture> Decode(const void* data, size_t size);
+    static constexpr int kMaxDecodedSide = 4096;
+    // Width and height from a PNG or JPEG header; false for other data.
+    static bool PeekSize(const void* data, size_t size, int& width, int& height);
     static std::shared_ptr<Texture> Load(const std::string& path);
 
     int width() const { return width_; }

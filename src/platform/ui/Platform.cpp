@@ -94,7 +94,10 @@ void Platform::Draw() {
     if (cam) WorldRender::Draw(*renderer_, *cam);
     UiRender::DrawLayers(*renderer_, false);
     auto overlays = overlays_;
-    for (auto& [id, fn] : overlays) Engine::Guard([&] { fn(*renderer_); }, "overlay");
+    for (auto& entry : overlays) {
+        auto& fn = entry.second;
+        Engine::Guard([&] { fn(*renderer_); }, "overlay");
+    }
 }
 
 void Platform::RenderFrame() {

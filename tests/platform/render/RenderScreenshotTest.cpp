@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <SDL_image.h>
+
+#include <cstdio>
 #include <filesystem>
 
 #include "platform/engine/Engine.h"
+#include "platform/engine/Log.h"
 #include "platform/render/Font.h"
 #include "platform/render/Screen.h"
 #include "platform/ui/Platform.h"
@@ -72,6 +76,51 @@ TEST_F(RenderScreenshotTest, HeadlessWithoutSurfaceDrawsNothing) {
     EXPECT_FALSE(platform.drawing());
     EXPECT_FALSE(platform.SaveScreenshot((dir / "none.png").string()));
     EXPECT_EQ(Screen::width(), Screen::kDefaultWidth);
+}
+
+std::vector<uint8_t> ReadAll(const std::string& path) {
+    std::vector<uint8_t> out;
+    if (FILE* f = std::fopen(path.c_str(), "rb")) {
+        int c;
+        while ((c = std::fgetc(f)) != EOF) out.push_back(static_cast<uint8_t>(c));
+        std::fclose(f);
+    }
+    return out;
+}
+
+TEST_F(RenderScreenshotTest, DecodesDownloadedPngAndJpegWithoutARenderer) {
+    auto t = Texture::Create(40, 30);
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 40; ++x) t->SetPixel(x, y, {x < 20 ? 1.f : 0.f, 0.2f, x < 20 ? 0.f : 1.f, 1});
+    std::string pngPath = (dir / "a.png").string(), jpgPath = (dir / "a.jpg").string();
+    ASSERT_TRUE(t->SavePng(pngPath));
+    ASSERT_EQ(IMG_SaveJPG(t->surface(), jpgPath.c_str(), 90), 0) << IMG_GetError();
+    for (const std::string& path : {pngPath, jpgPath}) {
+        auto bytes = ReadAll(path);
+        int w = 0, h = 0;
+        ASSERT_TRUE(Texture::PeekSize(bytes.data(), bytes.size(), w, h)) << path;
+        EXPECT_EQ(w, 40);
+        EXPECT_EQ(h, 30);
+        auto back = Texture::Decode(bytes.data(), bytes.size());
+        ASSERT_TRUE(back) << path;
+        EXPECT_EQ(back->width(), 40);
+        EXPECT_GT(back->GetPixel(5, 5).r, 0.8f);
+        EXPECT_GT(back->GetPixel(35, 5).b, 0.8f);
+        auto sprite = Sprite::Create(back);
+        EXPECT_EQ(sprite->size(), Vec2(40, 30));
+    }
+}
+
+TEST(RenderTexture, OversizedPictureIsRefusedFromItsHeader) {
+    // A PNG header that claims 100000 x 100000 pixels, with nothing behind it.
+    std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R',
+                                0, 1, 0x86, 0xA0, 0, 1, 0x86, 0xA0, 8, 6, 0, 0, 0};
+    int w = 0, h = 0;
+    ASSERT_TRUE(Texture::PeekSize(png.data(), png.size(), w, h));
+    EXPECT_EQ(w, 100000);
+    LogCapture log;
+    EXPECT_EQ(Texture::Decode(png.data(), png.size()), nullptr);
+    EXPECT_TRUE(log.Contains("refused"));
 }
 
 TEST(RenderTexture, DecodeRejectsWhatIsNotAPicture) {
