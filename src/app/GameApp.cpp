@@ -8,6 +8,7 @@
 #include "core/ScriptLocalization.h"
 #include "platform/audio/AudioService.h"
 #include "core/GameManager.h"
+#include "gameplay/AutoPlayer.h"
 #include "platform/engine/Log.h"
 #include "platform/host/Host.h"
 #include "platform/storage/DataFolder.h"
@@ -49,6 +50,13 @@ AppOptions AppOptions::Parse(const std::vector<std::string>& args) {
                     o.error = "--size needs WIDTHxHEIGHT (64 to 8192 pixels), not '" + *v + "'";
                 else o.width = w, o.height = h;
             }
+        } else if (a == "--autoplay") {
+            if (auto v = value("--autoplay")) {
+                char* end = nullptr;
+                long n = std::strtol(v->c_str(), &end, 10);
+                if (v->empty() || *end || n <= 0 || n > 2147483647L) o.error = "--autoplay needs a song id, not '" + *v + "'";
+                else o.autoplay = static_cast<int>(n);
+            }
         } else if (a == "--frames") {
             if (auto v = value("--frames")) {
                 char* end = nullptr;
@@ -73,10 +81,16 @@ std::string AppOptions::Usage() {
            "  --screenshot FILE write the last frame to FILE as a PNG at exit (headless too)\n"
            "  --size WxH        window size in pixels (default 540x960)\n"
            "  --debug           turn the log on\n"
+           "Developer options:\n"
+           "  --autoplay ID     a perfect player plays song ID (in the window, or with --headless on a\n"
+           "                    clock stepped 1/60 s at a time as fast as it goes) until three crowns\n"
+           "                    or the end of the game, prints 'score=N stars=N crowns=N tiles=N' and quits\n"
            "  --help            show this text\n";
 }
 
 GameApp::GameApp(AppOptions options) : options_(std::move(options)) {
+    // A headless autoplay runs on a manual clock stepped as fast as the frames go.
+    if (options_.autoplay > 0 && options_.headless) options_.manualClock = true;
     std::unique_ptr<eng::Clock> clock;
     if (options_.manualClock) clock = std::make_unique<eng::ManualClock>();
     else clock = std::make_unique<eng::RealClock>();
@@ -110,6 +124,20 @@ GameApp::~GameApp() {
 
 void GameApp::Boot() {
     RegisterScenes();
+    if (options_.autoplay > 0) {
+        std::string error;
+        bool ok = StartAutoplay(options_.autoplay, [this](const std::string& summary) {
+            std::fprintf(stdout, "%s\n", summary.c_str());
+            std::fflush(stdout);
+            engine_->Quit();
+        }, &error);
+        if (!ok) {
+            std::fprintf(stderr, "tambrel: --autoplay: %s\n", error.c_str());
+            exitCode_ = 2;
+            engine_->Quit();
+        }
+        return;
+    }
     eng::SceneManager::LoadScene(0);
 }
 
@@ -119,7 +147,8 @@ int GameApp::Run() {
     int done = 0;
     while (!engine_->quitRequested() && (options_.frames < 0 || done < options_.frames)) {
         auto start = steady_clock::now();
-        engine_->Frame();
+        if (options_.manualClock && options_.autoplay > 0) engine_->StepFrames(1);
+        else engine_->Frame();
         ++done;
         if (!options_.manualClock) {
             auto spent = steady_clock::now() - start;
@@ -131,7 +160,7 @@ int GameApp::Run() {
         std::fprintf(stderr, "tambrel: cannot write the screenshot %s\n", options_.screenshot.c_str());
         return 1;
     }
-    return 0;
+    return exitCode_;
 }
 
 }  // namespace Velmoor::Tambrel

@@ -21,6 +21,7 @@ struct AppOptions {
     bool manualClock = false;      // tests: a manual clock stepped by the caller
     std::string screenshot;        // write the last frame here as a PNG at exit
     int width = 540, height = 960; // window (or headless screen) size in pixels
+    int autoplay = 0;              // developer option: a song id played by the perfect player
     std::string error;             // set when the command line could not be read
 
     static AppOptions Parse(const std::vector<std::string>& args);
@@ -45,6 +46,7 @@ private:
     std::unique_ptr<eng::Engine> engine_;
     std::unique_ptr<eng::Platform> platform_;
     int audioHook_ = 0;
+    int exitCode_ = 0;
 };
 
 void RegisterScenes();

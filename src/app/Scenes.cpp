@@ -1,4 +1,5 @@
 #include "app/GameApp.h"
+#include "gameplay/GameplayScene.h"
 #include "home/HomeScene.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Scene.h"
@@ -8,6 +9,7 @@ namespace Velmoor::Tambrel {
 // Scene builders by build index. Each subsystem fills its scene as it is built.
 void RegisterScenes() {
     eng::SceneManager::RegisterScene(1, "MenuHome", &HomeScene::Build);
+    eng::SceneManager::RegisterScene(2, "MainGame", &BuildMainGameScene);
     static const char* names[] = {"SplashScreen", "MenuHome", "MainGame", "ResultGame", "OnlineScene",
                                   "ResultGameOnline", "LoadingScene", "MiniGame_Menu"};
     for (int i = 0; i < 8; ++i)

@@ -10,7 +10,7 @@ namespace Velmoor::Tambrel {
 namespace {
 constexpr float kTau = 6.28318530718f;
 
-// A ring between two radii, or a disc fading to its rim when inner is 0 and fade is set.
+// A ring between two radii.
 void AppendRing(std::vector<eng::Vertex>& v, std::vector<int>& idx, const eng::Affine2& m, eng::Vec2 c, float inner, float outer,
                 eng::Color in, eng::Color out, int segments = 40) {
     int base = static_cast<int>(v.size());
@@ -24,6 +24,18 @@ void AppendRing(std::vector<eng::Vertex>& v, std::vector<int>& idx, const eng::A
         int k = base + 2 * i;
         idx.insert(idx.end(), {k, k + 1, k + 3, k, k + 3, k + 2});
     }
+}
+
+// A disc from a centre colour to a rim colour.
+void AppendDisc(std::vector<eng::Vertex>& v, std::vector<int>& idx, const eng::Affine2& m, eng::Vec2 c, float radius, eng::Color in,
+                eng::Color out, int segments = 32) {
+    int centre = static_cast<int>(v.size());
+    v.push_back({m.Apply(c), in, {}});
+    for (int i = 0; i <= segments; ++i) {
+        float a = kTau * static_cast<float>(i) / static_cast<float>(segments);
+        v.push_back({m.Apply({c.x + std::cos(a) * radius, c.y + std::sin(a) * radius}), out, {}});
+    }
+    for (int i = 0; i < segments; ++i) idx.insert(idx.end(), {centre, centre + 1 + i, centre + 2 + i});
 }
 
 void AppendQuad(std::vector<eng::Vertex>& v, std::vector<int>& idx, const eng::Affine2& m, eng::Vec2 c, eng::Vec2 along, float half,
@@ -57,13 +69,13 @@ void BoardBurst::DrawWorld(eng::Renderer& renderer, const eng::Affine2& m) {
         case Kind::Ring: {
             float outer = r * (0.35f + 0.65f * grow);
             AppendRing(v, idx, m, {0, 0}, outer * 0.78f, outer, c, c);
-            AppendRing(v, idx, m, {0, 0}, 0, outer * 0.78f, color.WithAlpha(alpha * 0.25f), color.WithAlpha(alpha * 0.1f), 32);
+            AppendDisc(v, idx, m, {0, 0}, outer * 0.78f, color.WithAlpha(alpha * 0.25f), color.WithAlpha(alpha * 0.1f));
             break;
         }
         case Kind::Glow: {
             float pulse = loop ? 0.85f + 0.15f * std::sin(t * kTau) : 0.5f + 0.5f * grow;
             eng::Color g = color.WithAlpha(loop ? color.a : alpha);
-            AppendRing(v, idx, m, {0, 0}, 0, r * pulse, g, clear, 32);
+            AppendDisc(v, idx, m, {0, 0}, r * pulse, g, clear);
             break;
         }
         case Kind::Sparks:
@@ -75,7 +87,7 @@ void BoardBurst::DrawWorld(eng::Renderer& renderer, const eng::Affine2& m) {
                 if (kind == Kind::Notes) d = {d.x * 0.6f, std::fabs(d.y) * 0.6f + 0.8f};  // rising
                 eng::Vec2 at = d * (r * (0.2f + 0.8f * grow));
                 if (kind == Kind::Sparks) AppendQuad(v, idx, m, at, d * (0.18f * size * (1 - t) + 0.05f), 0.06f * size, c);
-                else AppendRing(v, idx, m, at, 0, 0.12f * size, c, c.WithAlpha(alpha * 0.6f), 12);
+                else AppendDisc(v, idx, m, at, 0.12f * size, c, c.WithAlpha(alpha * 0.6f), 12);
             }
             break;
         }

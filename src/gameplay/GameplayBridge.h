@@ -67,6 +67,16 @@ struct GameplayBridge {
     };
     static inline Display display;
 
+    // Where the scene flow hands the game over: the continue offer (the continue popup), the
+    // result scene, the online result scene.
+    struct HandOff {
+        std::function<void()> ContinueOffered;
+        std::function<void()> Result;
+        std::function<void()> OnlineResult;
+        std::function<void()> TutorialTip;  // the first game's free continue: the tip on the tile
+    };
+    static inline HandOff handOff;
+
     // The online room.
     struct Online {
         std::function<bool()> IsFakeBot;
@@ -90,6 +100,7 @@ struct GameplayBridge {
         HasVideoRewarded = nullptr;
         songAudio = {};
         display = {};
+        handOff = {};
         online = {};
     }
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "gameplay/GameEffects.h"
+#include "gameplay/MainGameSceneManager.h"
 #include "gameplay/NoteSimple.h"
 #include "gameplay/SpeedGameController.h"
 #include "gameplay/TambrelGamePlay.h"
@@ -217,6 +218,11 @@ GameplayBoard BuildGameplayBoard() {
     b.game->pool = b.pool;
     b.game->playLine = line->gameObject();
     return b;
+}
+
+void BuildMainGameScene(eng::Scene&) {
+    GameplayBoard b = BuildGameplayBoard();
+    b.game->gameObject()->AddComponent<MainGameSceneManager>();
 }
 
 }  // namespace Velmoor::Tambrel

@@ -4,6 +4,7 @@
 // templates, the board the tiles scroll on, the start tile.
 #include "platform/engine/GameObject.h"
 #include "platform/engine/ObjectPool.h"
+#include "platform/engine/Scene.h"
 #include "platform/render/Camera.h"
 
 namespace Velmoor::Tambrel {
@@ -30,6 +31,8 @@ void RegisterTileTemplates();
 void AddTilePoolItems(eng::ObjectPool& pool);
 // Builds the board's objects at the root of the active scene.
 GameplayBoard BuildGameplayBoard();
+// The gameplay scene (build index 2): the board and the scene flow, which loads the current song.
+void BuildMainGameScene(eng::Scene& scene);
 
 // Keeps the camera's half height such that the four columns (10.8 units) always fit across the
 // screen, 9.6 on a 9:16 screen and more on a narrower one.

@@ -6,7 +6,7 @@
 #include "gameplay/GameplayBridge.h"
 #include "gameplay/SpeedGameController.h"
 #include "gameplay/TambrelGamePlay.h"
-#include "gameplay/TileSound.h"
+#include "songs/SoundManager.h"
 #include "platform/engine/Format.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Time.h"
@@ -90,7 +90,7 @@ void NoteSimple::PlaySound() {
     if (isPlaySound) return;
     isPlaySound = true;
     static const NoteList none;
-    TileSound::PlayPianoNotes(tileData ? tileData->notes : none, 1, 0);
+    SoundManager::Instance()->PlayPianoNotes(tileData ? tileData->notes : none, 1, 0);
 }
 
 void NoteSimple::Reset() {
@@ -150,7 +150,7 @@ void NoteSimple::CountPress(const eng::Vec3* touchPos) {
 
 void NoteSimple::OnPress(const TouchCover* /*touch*/, const eng::Vec3* touchPos) {
     if (!isClickable) return;
-    TileSound::SetCancelSound(false);
+    SoundManager::Instance()->cancelSound = false;
     isClickable = false;
     isFinish = true;
 
@@ -258,7 +258,7 @@ void NoteMulti::OnPress(const TouchCover* touch, const eng::Vec3* touchPos) {
     isFinish = true;
     TambrelGamePlay* g = Game();
     if (touch && g) g->CacheTouchForNote(*touch, this);
-    TileSound::SetCancelSound(false);
+    SoundManager::Instance()->cancelSound = false;
     SoundAndSongAudioRule();
     if (Stage() == GameStage::Listening) isActiveAuto = true;
     const eng::Vec2 size{TambrelGamePlay::DEFAULT_SIZE_TILE_X, heightInUnit};
@@ -352,7 +352,7 @@ void NoteMulti::OnReleaseTouch() {
 
 void NoteMulti::OnKeepTouchEnd() {
     if (CircleHit()) ReturnKeepEffect();
-    if (!isMoveComplete && GameRun::Listen() != ListenMode::Auto) TileSound::SetCancelSound(true);
+    if (!isMoveComplete && GameRun::Listen() != ListenMode::Auto) SoundManager::Instance()->cancelSound = true;
 }
 
 void NoteMulti::Update() {

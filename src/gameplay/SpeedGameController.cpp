@@ -9,6 +9,7 @@
 #include "platform/engine/Format.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Time.h"
+#include "songs/SoundManager.h"
 
 namespace Velmoor::Tambrel {
 namespace {
@@ -24,6 +25,11 @@ SpeedGameController::SpeedGameController() { s_instance = this; }
 void SpeedGameController::Awake() { s_instance = this; }
 
 void SpeedGameController::OnEnable() {
+    // A tile's later notes follow the scroll speed.
+    SoundManager::SpeedRatio = [] {
+        SpeedGameController* s = Instance();
+        return s ? s->GetSpeedRatio() : 1.0f;
+    };
     EventDispatcher::Instance()->RegisterListener(EventID::OnIncreaseScore,
                                                   EventCallback::Of(this, &SpeedGameController::TryIncreaseSpeed));
 }

@@ -9,7 +9,7 @@
 #include "gameplay/GameplayBridge.h"
 #include "gameplay/NoteSimple.h"
 #include "gameplay/SpeedGameController.h"
-#include "gameplay/TileSound.h"
+#include "songs/SoundManager.h"
 #include "platform/engine/Format.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Time.h"
@@ -437,7 +437,7 @@ eng::Task TambrelGamePlay::PressWrongSequence(eng::Vec3 touchPos) {
             markerX = ColumnX(c);
             break;
         }
-    TileSound::PlaySound(TileSound::ERROR_PIANO);
+    SoundManager::Instance()->PlaySound(SoundManager::ERROR_PIANO);
 
     eng::GameObject* marker = nullptr;
     if (tile && pool && poolContainer) {
@@ -473,7 +473,7 @@ eng::Task TambrelGamePlay::PressWrongSequence(eng::Vec3 touchPos) {
 
 eng::Task TambrelGamePlay::MissedTileSequence(NoteSimple* tile) {
     GameplayBridge::Call(GameplayBridge::LogAchievement, std::string("missTile"), 1);
-    TileSound::PlaySound(TileSound::ERROR_PIANO);
+    SoundManager::Instance()->PlaySound(SoundManager::ERROR_PIANO);
     PauseSongAudio();
     CurrentGameStage = GameStage::GameOver;
     MoveBoardBack(tile);

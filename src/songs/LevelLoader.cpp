@@ -1,12 +1,59 @@
 #include "songs/LevelLoader.h"
 
 #include "core/EventDispatcher.h"
+#include "gameplay/GameplayBridge.h"
 #include "gameplay/TambrelGamePlay.h"
 #include "platform/engine/Log.h"
+#include "platform/storage/AtomicFile.h"
+#include "platform/storage/DataFolder.h"
+#include "platform/storage/Resources.h"
+#include "songs/SongLoader.h"
 
 namespace Velmoor::Tambrel {
 
 LevelLoader::LevelLoader() { s_instance = this; }
+
+namespace {
+// The bytes of a MIDI song: the downloaded file under the data folder, or the built-in one. The
+// song's name comes from downloaded lists, so the path is checked to stay inside its folder.
+std::optional<std::string> MidiBytes(const SongDataModel& song) {
+    if (song.IsDownloadedSong) {
+        auto path = eng::DataFolder::Resolve("Music/" + song.Name + ".txt");
+        if (!path) return std::nullopt;
+        auto read = eng::AtomicFile::Read(*path);
+        if (!read.ok()) return std::nullopt;
+        return std::move(read.bytes);
+    }
+    return eng::Resources::LoadText("Songs/" + song.Name);
+}
+}  // namespace
+
+bool LevelLoader::LoadLevel(const LevelDataModel& level) {
+    LevelData = level;
+    const SongDataModel& song = *LevelData.songInfor;
+    BuiltTiles built;
+    if (GameRun::IsPlayMusic) {
+        if (!CurrentSongMusicData) {
+            eng::Log::Error("[LevelLoader] No chart for the music song " + song.Name);
+            return false;
+        }
+        built = BuildChartTiles(*CurrentSongMusicData);
+        if (built.secondPerTile > 0 && !song.TilePerSecond.empty()) LevelData.songInfor->TilePerSecond[0] = 1 / built.secondPerTile;
+    } else if (song.IsMidi) {
+        auto bytes = MidiBytes(song);
+        if (!bytes) {
+            eng::Log::Error("[LevelLoader] No MIDI file for " + song.Name);
+            return false;
+        }
+        std::span<const uint8_t> view(reinterpret_cast<const uint8_t*>(bytes->data()), bytes->size());
+        LevelData.SongData = SongLoader::Instance()->LoadSongMidi(view);
+        built = BuildMidiTiles(LevelData.SongData->listView, LevelData.SongData->listPlayBack, LevelData.SongData->dictDuetNote);
+    } else {
+        LevelData.SongData = SongLoader::Instance()->Load(std::to_string(song.ID));
+        built = BuildScoreTiles(LevelData.SongData->listView, LevelData.SongData->dictNote, song.Name);
+    }
+    return LoadTiles(std::move(built));
+}
 
 bool LevelLoader::LoadTiles(BuiltTiles built) {
     (void)minDuration;

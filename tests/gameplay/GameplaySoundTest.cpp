@@ -14,14 +14,13 @@ TEST_F(GameplaySound, NotesSoundOnTheTapInNormalMode) {
         ASSERT_TRUE(StepUntilBottom(n, -2.0f));
         engine.StepFrames(20);  // past the play line: still silent
         EXPECT_FALSE(n->IsPlaySound());
-        size_t before = NoteCalls().size();
+        size_t before = Notes().size();
         int f = Down(Centre(n));
         engine.StepFrames(1);
-        const double tapTime = eng::Time::time();
-        auto calls = NoteCalls();
-        ASSERT_EQ(calls.size(), before + 1) << i;
-        EXPECT_DOUBLE_EQ(calls.back().time, tapTime);
-        EXPECT_EQ(calls.back().firstNote, n->tileData->notes.front()->nodeID);
+        auto notes = Notes();
+        ASSERT_EQ(notes.size(), before + 1) << i;
+        EXPECT_DOUBLE_EQ(notes.back().time, clock().Seconds());
+        EXPECT_EQ(notes.back().key, n->tileData->notes.front()->nodeID);
         Up(f);
         engine.StepFrames(1);
     }
@@ -35,19 +34,38 @@ TEST_F(GameplaySound, NotesSoundAtThePlayLineInAutoMode) {
     for (int i = 0; i < 3; ++i) {
         NoteSimple* n = game().FirstClickable();
         // The frame in which its bottom first reaches the line, and not before.
-        size_t before = NoteCalls().size();
+        size_t before = Notes().size();
         while (n->GetBottomPosition() > -4.8f) {
-            EXPECT_EQ(NoteCalls().size(), before);
+            EXPECT_EQ(Notes().size(), before);
             engine.StepFrames(1);
         }
-        auto calls = NoteCalls();
-        ASSERT_EQ(calls.size(), before + 1) << i;
-        EXPECT_DOUBLE_EQ(calls.back().time, eng::Time::time());
+        auto notes = Notes();
+        ASSERT_EQ(notes.size(), before + 1) << i;
+        EXPECT_DOUBLE_EQ(notes.back().time, clock().Seconds());
+        EXPECT_EQ(notes.back().key, n->tileData->notes.front()->nodeID);
         EXPECT_TRUE(n->IsPlaySound());
         // The tap itself sounds nothing more.
         Tap(Centre(n));
-        EXPECT_EQ(NoteCalls().size(), before + 1);
+        EXPECT_EQ(Notes().size(), before + 1);
     }
+}
+
+TEST_F(GameplaySound, ATilesLaterNotesComeSoonerAsTheBoardSpeedsUp) {
+    GameManager::ListenMode = ListenMode::Normal;
+    Load(MakeTiles({T{TileType::Normal, 0.5f, TileType::Normal, 3}, T{}, T{}}));
+    TapStart();
+    ASSERT_TRUE(StepUntilBottom(Tile(0), -4.8f));
+    b.speed->m_speedRatio = 2;  // twice the start speed
+    int f = Down(Centre(Tile(0)));
+    engine.StepFrames(1);
+    const double tap = clock().Seconds();
+    Up(f);
+    engine.StepSeconds(0.5f);
+    auto notes = Notes();
+    ASSERT_EQ(notes.size(), 3u);
+    EXPECT_NEAR(notes[0].time - tap, 0, 1e-9);
+    EXPECT_NEAR(notes[1].time - tap, 0.125, 1.5 / 60);  // to the frame
+    EXPECT_NEAR(notes[2].time - tap, 0.25, 1.5 / 60);
 }
 
 TEST_F(GameplaySound, ASongWithAudioHasItsPlayLineHigher) {

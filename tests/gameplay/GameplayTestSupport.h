@@ -16,12 +16,14 @@
 #include "gameplay/NoteSimple.h"
 #include "gameplay/SpeedGameController.h"
 #include "gameplay/TambrelGamePlay.h"
-#include "gameplay/TileSound.h"
+#include "platform/audio/AudioService.h"
+#include "platform/audio/NullAudioEngine.h"
 #include "platform/engine/Time.h"
 #include "platform/input/Input.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/TestDriver.h"
 #include "songs/LevelLoader.h"
+#include "songs/SoundManager.h"
 
 namespace gptest {
 using namespace Velmoor::Tambrel;
@@ -93,9 +95,11 @@ protected:
         GameRun::IsPlayMusic = false;
         GameManager::ListenMode = ListenMode::Normal;
         GameplayBridge::Reset();
-        TileSound::ClearRecord();
-        TileSound::SetCancelSound(false);
-        TileSound::ClearRecord();
+        eng::AudioService::Reset();
+        SoundManager::ResetForTests();
+        SoundManager::Instance()->Initialize();
+        SoundManager::Instance()->cancelSound = false;
+        audio()->ClearRecords();
         eng::Input::Reset();
         CounterGame::Clear();
         TambrelGamePlay::SECOND_PER_TILE = 0.5f;
@@ -104,7 +108,21 @@ protected:
         TileSkins::SetCurrent(TileSkins::Default());
         RandomExtension::Seed(7);
     }
-    void TearDown() override { eng::Input::Reset(); }
+    void TearDown() override {
+        eng::Input::Reset();
+        SoundManager::ResetForTests();
+        eng::AudioService::Reset();
+    }
+    static eng::NullAudioEngine* audio() { return eng::AudioService::Null(); }
+    using Kind = eng::AudioRecord::Kind;
+    // The effects heard, by path.
+    std::vector<std::string> Effects() {
+        std::vector<std::string> v;
+        for (auto& r : audio()->Records())
+            if (r.kind == Kind::OneShot) v.push_back(r.path);
+        return v;
+    }
+    bool Cancelled() { return SoundManager::Instance()->cancelSound; }
 
     TambrelGamePlay& game() { return *b.game; }
     // The board stops moving and reading touches (the controllers alone are under test).
@@ -151,12 +169,8 @@ protected:
         return false;
     }
     int Score() { return CounterGame::GetValue(KeyCounter::Score); }
-    std::vector<TileSound::Call> NoteCalls() {
-        std::vector<TileSound::Call> v;
-        for (auto& c : TileSound::Record())
-            if (c.kind == TileSound::Call::Kind::Notes) v.push_back(c);
-        return v;
-    }
+    // The piano notes heard.
+    std::vector<eng::AudioRecord> Notes() { return audio()->RecordsOf(Kind::Note); }
 };
 
 }  // namespace gptest

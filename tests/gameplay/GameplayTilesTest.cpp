@@ -67,14 +67,14 @@ TEST_F(GameplayTiles, PressingStartsTheBarAtTheFingerAndLiftingEarlyGivesNoCompl
     Up(f);
     engine.StepFrames(1);
     EXPECT_FALSE(n->IsMoveComplete());
-    EXPECT_TRUE(TileSound::CancelSound());  // its later notes stay silent
+    EXPECT_TRUE(Cancelled());  // its later notes stay silent
     float bar = n->cacheYHeight;
     engine.StepFrames(30);
     EXPECT_FLOAT_EQ(n->cacheYHeight, bar);
     EXPECT_EQ(Score(), 2);
     // The game goes on; the next press lets notes sound again.
     Tap(Centre(game().FirstClickable()));
-    EXPECT_FALSE(TileSound::CancelSound());
+    EXPECT_FALSE(Cancelled());
     EXPECT_EQ(stage(), GameStage::Playing);
 }
 

@@ -54,10 +54,7 @@ TEST_F(GameplayTouch, AWrongTapInTheBandEndsTheGameAndOneAboveItIsIgnored) {
     Tap({OtherColumnX(first), first->GetBottomPosition() + 1});
     EXPECT_EQ(stage(), GameStage::GameOver);
     EXPECT_EQ(gameOvers, 0);
-    auto effects = TileSound::Record();
-    ASSERT_FALSE(effects.empty());
-    EXPECT_EQ(effects.back().kind, TileSound::Call::Kind::Effect);
-    EXPECT_EQ(effects.back().path, TileSound::ERROR_PIANO);
+    EXPECT_EQ(Effects(), std::vector<std::string>{SoundManager::ERROR_PIANO});
     engine.StepSeconds(1.3f);
     EXPECT_EQ(gameOvers, 1);
     EXPECT_TRUE(TambrelGamePlay::IsEndGame);
@@ -108,18 +105,15 @@ TEST_F(GameplayTouch, AMissedTileEndsTheGameOnce) {
     }
     ASSERT_EQ(stage(), GameStage::GameOver);
     EXPECT_GE(lastBottom, game().ScreenBottom() - 2.4f);
-    auto rec = TileSound::Record();
-    ASSERT_FALSE(rec.empty());
-    EXPECT_EQ(rec.back().path, TileSound::ERROR_PIANO);
+    EXPECT_EQ(Effects(), std::vector<std::string>{SoundManager::ERROR_PIANO});
     engine.StepSeconds(1.0f);
     EXPECT_EQ(gameOvers, 1);
     EXPECT_NEAR(first->GetBottomPosition(), game().ScreenBottom() + 2.4f, 1e-3);
     EXPECT_TRUE(first->gameObject()->activeSelf());
     // The board stands: no second game over, no second error sound.
-    size_t sounds = TileSound::Record().size();
     engine.StepSeconds(3);
     EXPECT_EQ(gameOvers, 1);
-    EXPECT_EQ(TileSound::Record().size(), sounds);
+    EXPECT_EQ(Effects().size(), 1u);
 }
 
 TEST_F(GameplayTouch, DualPairPressedWithTwoFingersInOneFrame) {

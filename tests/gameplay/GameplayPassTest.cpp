@@ -1,0 +1,114 @@
+// Whole games played by the perfect player: the awards and speeds of three passes, and the
+// developer option that plays a built-in song to three crowns.
+#include <array>
+#include <cstdio>
+#include <memory>
+
+#include "GameplayTestSupport.h"
+#include "gameplay/AutoPlayer.h"
+
+namespace gptest {
+
+class GameplayPass : public GameplayFixture {
+protected:
+    struct Award {
+        int consumed, stars, crowns;
+        float speedBefore;
+    };
+    std::vector<Award> awards;
+    int lastAwards = 0;
+
+    void WatchAwards() {
+        EventDispatcher::Instance()->RegisterListener(EventID::OnIncreaseScore, EventCallback::Lambda([this](const EventParam&) {
+            if (game().currentNumStar == lastAwards) return;
+            lastAwards = game().currentNumStar;
+            awards.push_back({game().numTileConsumed, CounterGame::GetValue(KeyCounter::Star), CounterGame::GetValue(KeyCounter::Crown),
+                              SpeedGameController::CurrentRunSpeed});
+        }));
+    }
+    AutoPlayer* AddPlayer() { return eng::GameObject::Create("AutoPlayer")->AddComponent<AutoPlayer>(); }
+};
+
+TEST_F(GameplayPass, ThreePassesOfASongWithLongTilesAndPairs) {
+    // 30 tiles: a long tile of 1 s (score 2) and one of 1.25 s (2), two Dual pairs.
+    std::vector<T> spec(30, T{});
+    spec[3] = T{TileType::LongNote, 1.0f, TileType::Normal, 3};
+    spec[11] = T{TileType::LongNote, 1.25f, TileType::Normal, 2};
+    spec[6] = spec[7] = T{TileType::Normal, 0.5f, TileType::Dual};
+    spec[20] = spec[21] = T{TileType::Normal, 0.5f, TileType::Dual};
+    TileList tiles = MakeTiles(spec);
+    tiles[7].startTime = tiles[6].startTime;
+    tiles[21].startTime = tiles[20].startTime;
+    WatchAwards();
+    Load(tiles);
+    AutoPlayer* player = AddPlayer();
+    bool done = false;
+    player->onFinished = [&] { done = true; };
+    for (int i = 0; i < 60 * 120 && !done; ++i) engine.StepFrames(1);
+    ASSERT_TRUE(done);
+    EXPECT_EQ(gameOvers, 0);
+    EXPECT_NE(stage(), GameStage::GameOver);
+
+    // Stars at a third, two thirds and all of a pass; crowns at four thirds, two and three passes.
+    const int at[6] = {10, 20, 30, 40, 60, 90};
+    ASSERT_EQ(awards.size(), 6u);
+    for (int m = 0; m < 6; ++m) {
+        EXPECT_EQ(awards[static_cast<size_t>(m)].consumed, at[m]) << m;
+        EXPECT_EQ(awards[static_cast<size_t>(m)].stars, std::min(m + 1, 3)) << m;
+        EXPECT_EQ(awards[static_cast<size_t>(m)].crowns, std::max(m - 2, 0)) << m;
+        // Each ramp (2 s) is over before the next award: the speed is the last award's level.
+        EXPECT_NEAR(awards[static_cast<size_t>(m)].speedBefore, b.speed->speedNotesStar[static_cast<size_t>(m)], 1e-3) << m;
+    }
+    EXPECT_EQ(game().numTileConsumed, 90);
+    // One point per tile, and each long tile's length in all three passes.
+    EXPECT_EQ(Score(), 90 + 3 * (2 + 2));
+    EXPECT_EQ(AutoPlayer::Summary(), "score=102 stars=3 crowns=3 tiles=90");
+    // The speeds of the song, capped by the table of a built-in song.
+    const std::array<float, 7> want{9.6f, 10.08f, 10.56f, 11.52f, 12.0f, 12.96f, 14.4f};
+    for (size_t j = 0; j < 7; ++j) EXPECT_NEAR(b.speed->speedNotesStar[j], want[j], 1e-3) << j;
+}
+
+TEST_F(GameplayPass, TheAutomaticPlayerStopsWhenTheGameIsLost) {
+    Load(Normals(40));
+    AutoPlayer* player = AddPlayer();
+    player->stopAtThreeCrowns = false;
+    bool done = false;
+    player->onFinished = [&] { done = true; };
+    engine.StepSeconds(6);
+    ASSERT_FALSE(done);
+    player->SetEnabled(false);  // the player looks away
+    for (int i = 0; i < 600 && stage() != GameStage::GameOver; ++i) engine.StepFrames(1);
+    player->SetEnabled(true);
+    engine.StepFrames(1);
+    EXPECT_TRUE(done);
+}
+
+TEST(GameplayAutoplayOption, PlaysSong100001ToThreeCrownsHeadless) {
+    std::string cmd = std::string(TAMBREL_BINARY) + " --headless --autoplay 100001 2>/dev/null";
+    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(cmd.c_str(), "r"), pclose);
+    ASSERT_TRUE(pipe);
+    std::string out;
+    char buf[256];
+    while (fgets(buf, sizeof buf, pipe.get())) out += buf;
+    int score = -1, stars = -1, crowns = -1, tiles = -1;
+    ASSERT_EQ(std::sscanf(out.c_str(), "score=%d stars=%d crowns=%d tiles=%d", &score, &stars, &crowns, &tiles), 4) << out;
+    EXPECT_EQ(stars, 3);
+    EXPECT_EQ(crowns, 3);
+    EXPECT_GT(tiles, 0);
+    EXPECT_GE(score, tiles);
+    EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << out;
+}
+
+TEST(GameplayAutoplayOption, AnUnknownSongIsRefused) {
+    std::string cmd = std::string(TAMBREL_BINARY) + " --headless --autoplay 42 2>&1";
+    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(cmd.c_str(), "r"), pclose);
+    ASSERT_TRUE(pipe);
+    std::string out;
+    char buf[256];
+    while (fgets(buf, sizeof buf, pipe.get())) out += buf;
+    int rc = pclose(pipe.release());
+    EXPECT_NE(rc, 0);
+    EXPECT_NE(out.find("no song with id 42"), std::string::npos) << out;
+}
+
+}  // namespace gptest
