@@ -3,12 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/render/EnabledList.h"
+
 namespace eng {
 namespace {
-std::vector<BoxCollider2D*>& Registry() {
-    static std::vector<BoxCollider2D*> r;
-    return r;
-}
+std::vector<BoxCollider2D*>& Registry() { return EnabledList<BoxCollider2D>::items(); }
 
 bool InMask(const GameObject* go, int mask) {
     int layer = go->layer;
@@ -38,14 +37,8 @@ float Enter(const Rect& b, Vec2 a, Vec2 d) {
 
 const std::vector<BoxCollider2D*>& BoxCollider2D::all() { return Registry(); }
 
-void BoxCollider2D::OnEnable() {
-    auto& r = Registry();
-    if (std::find(r.begin(), r.end(), this) == r.end()) r.push_back(this);
-}
-void BoxCollider2D::OnDisable() {
-    auto& r = Registry();
-    r.erase(std::remove(r.begin(), r.end(), this), r.end());
-}
+void BoxCollider2D::OnEnable() { EnabledList<BoxCollider2D>::Add(this); }
+void BoxCollider2D::OnDisable() { EnabledList<BoxCollider2D>::Remove(this); }
 void BoxCollider2D::OnDestroy() { OnDisable(); }
 
 Rect BoxCollider2D::worldBounds() const {

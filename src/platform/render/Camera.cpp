@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/render/EnabledList.h"
 #include "platform/render/Screen.h"
 
 namespace eng {
@@ -25,31 +26,17 @@ Vec2 OrthoView::ScreenToWorld(Vec2 s) const {
     return ViewportToWorld({screenWidth > 0 ? s.x / screenWidth : 0, screenHeight > 0 ? s.y / screenHeight : 0});
 }
 
-namespace {
-std::vector<Camera*>& Registry() {
-    static std::vector<Camera*> r;
-    return r;
-}
-}  // namespace
-
-const std::vector<Camera*>& Camera::all() { return Registry(); }
+const std::vector<Camera*>& Camera::all() { return EnabledList<Camera>::items(); }
 
 Camera* Camera::main() {
-    auto& r = Registry();
+    auto& r = EnabledList<Camera>::items();
     for (auto it = r.rbegin(); it != r.rend(); ++it)
         if ((*it)->isMain) return *it;
     return nullptr;
 }
 
-void Camera::OnEnable() {
-    auto& r = Registry();
-    if (std::find(r.begin(), r.end(), this) == r.end()) r.push_back(this);
-}
-
-void Camera::OnDisable() {
-    auto& r = Registry();
-    r.erase(std::remove(r.begin(), r.end(), this), r.end());
-}
+void Camera::OnEnable() { EnabledList<Camera>::Add(this); }
+void Camera::OnDisable() { EnabledList<Camera>::Remove(this); }
 
 void Camera::OnDestroy() { OnDisable(); }
 

@@ -1,7 +1,8 @@
 #pragma once
 // Text: the UI font (DejaVu Sans, with Noto fonts for the scripts it lacks), measuring, line
 // breaking, a small rich-text colour tag, and a cache of rendered pieces of text. Measuring works
-// without a window; only drawing needs a renderer.
+// without a window; only drawing needs a renderer. Main thread only (the font library is not
+// thread-safe); pictures, unlike text, may be decoded on any thread.
 #include <cstdint>
 #include <memory>
 #include <string>

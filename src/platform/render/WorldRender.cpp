@@ -2,12 +2,11 @@
 
 #include <algorithm>
 
+#include "platform/render/EnabledList.h"
+
 namespace eng {
 namespace {
-std::vector<WorldDrawable*>& Registry() {
-    static std::vector<WorldDrawable*> r;
-    return r;
-}
+using Registry = EnabledList<WorldDrawable>;
 uint64_t g_seq = 0;
 }  // namespace
 
@@ -15,20 +14,13 @@ struct WorldRenderAccess {
     static uint64_t Seq(const WorldDrawable* d) { return d->seq_; }
 };
 
-const std::vector<WorldDrawable*>& WorldDrawable::all() { return Registry(); }
+const std::vector<WorldDrawable*>& WorldDrawable::all() { return Registry::items(); }
 
 void WorldDrawable::OnEnable() {
-    auto& r = Registry();
-    if (std::find(r.begin(), r.end(), this) == r.end()) {
-        seq_ = ++g_seq;
-        r.push_back(this);
-    }
+    if (Registry::Add(this)) seq_ = ++g_seq;
 }
 
-void WorldDrawable::OnDisable() {
-    auto& r = Registry();
-    r.erase(std::remove(r.begin(), r.end(), this), r.end());
-}
+void WorldDrawable::OnDisable() { Registry::Remove(this); }
 
 void WorldDrawable::OnDestroy() { OnDisable(); }
 
@@ -49,7 +41,7 @@ Affine2 CameraMatrix(const Camera& camera) {
 void Draw(Renderer& renderer, const Camera& camera) {
     if (!renderer.drawing()) return;
     std::vector<std::pair<WorldDrawable*, float>> list;
-    for (WorldDrawable* d : Registry())
+    for (WorldDrawable* d : Registry::items())
         if (d->isActiveAndEnabled()) list.push_back({d, d->gameObject()->WorldPosition().z});
     std::stable_sort(list.begin(), list.end(), [](const auto& a, const auto& b) {
         if (a.first->sortingLayer != b.first->sortingLayer) return a.first->sortingLayer < b.first->sortingLayer;

@@ -3,15 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/render/EnabledList.h"
 #include "platform/render/Screen.h"
 #include "platform/ui/RectTransform.h"
 
 namespace eng {
 namespace {
-std::vector<Canvas*>& Registry() {
-    static std::vector<Canvas*> r;
-    return r;
-}
+std::vector<Canvas*>& Registry() { return EnabledList<Canvas>::items(); }
 uint64_t g_order = 0;
 
 void SyncTree(GameObject* go) {
@@ -121,16 +119,12 @@ void Canvas::Awake() {
 }
 
 void Canvas::OnEnable() {
-    auto& r = Registry();
-    if (std::find(r.begin(), r.end(), this) == r.end()) r.push_back(this);
+    EnabledList<Canvas>::Add(this);
     order_ = ++g_order;
     UpdatePlacement();
 }
 
-void Canvas::OnDisable() {
-    auto& r = Registry();
-    r.erase(std::remove(r.begin(), r.end(), this), r.end());
-}
+void Canvas::OnDisable() { EnabledList<Canvas>::Remove(this); }
 
 void Canvas::OnDestroy() { OnDisable(); }
 
@@ -155,32 +149,34 @@ void Canvas::ForceUpdateCanvases() {
 
 // ---- CanvasGroup -------------------------------------------------------------------------------
 
-float CanvasGroup::AlphaOf(const GameObject* go) {
-    float a = 1;
+namespace {
+// Calls fn on every enabled group from go up to the first that ignores its parents.
+template <typename F>
+void ForGroupsAbove(const GameObject* go, F&& fn) {
     for (const GameObject* g = go; g; g = g->parent())
         if (auto* cg = g->GetComponent<CanvasGroup>(); cg && cg->enabled()) {
-            a *= cg->alpha;
+            fn(*cg);
             if (cg->ignoreParentGroups) break;
         }
+}
+}  // namespace
+
+float CanvasGroup::AlphaOf(const GameObject* go) {
+    float a = 1;
+    ForGroupsAbove(go, [&](const CanvasGroup& cg) { a *= cg.alpha; });
     return a;
 }
 
 bool CanvasGroup::InteractableAt(const GameObject* go) {
-    for (const GameObject* g = go; g; g = g->parent())
-        if (auto* cg = g->GetComponent<CanvasGroup>(); cg && cg->enabled()) {
-            if (!cg->interactable) return false;
-            if (cg->ignoreParentGroups) break;
-        }
-    return true;
+    bool on = true;
+    ForGroupsAbove(go, [&](const CanvasGroup& cg) { on = on && cg.interactable; });
+    return on;
 }
 
 bool CanvasGroup::BlocksRaycastsAt(const GameObject* go) {
-    for (const GameObject* g = go; g; g = g->parent())
-        if (auto* cg = g->GetComponent<CanvasGroup>(); cg && cg->enabled()) {
-            if (!cg->blocksRaycasts) return false;
-            if (cg->ignoreParentGroups) break;
-        }
-    return true;
+    bool on = true;
+    ForGroupsAbove(go, [&](const CanvasGroup& cg) { on = on && cg.blocksRaycasts; });
+    return on;
 }
 
 }  // namespace eng

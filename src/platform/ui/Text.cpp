@@ -7,6 +7,7 @@
 #include <SDL_ttf.h>
 
 #include "platform/engine/Engine.h"
+#include "platform/render/EnabledList.h"
 
 namespace eng {
 
@@ -127,7 +128,6 @@ void Text::Draw(const UiDrawContext& ctx) {
 namespace {
 struct LocState {
     LocalizedText::Resolver resolver;
-    std::vector<LocalizedText*> live;
     std::map<int, std::function<void()>> listeners;
     int nextId = 1;
 };
@@ -172,22 +172,18 @@ void LocalizedText::Refresh() {
 }
 
 void LocalizedText::OnEnable() {
-    auto& live = L().live;
-    if (std::find(live.begin(), live.end(), this) == live.end()) live.push_back(this);
+    EnabledList<LocalizedText>::Add(this);
     Refresh();
 }
 
-void LocalizedText::OnDisable() {
-    auto& live = L().live;
-    live.erase(std::remove(live.begin(), live.end(), this), live.end());
-}
+void LocalizedText::OnDisable() { EnabledList<LocalizedText>::Remove(this); }
 
 void LocalizedText::OnDestroy() { OnDisable(); }
 
 void LocalizedText::NotifyLanguageChanged() {
-    auto live = L().live;
+    auto live = EnabledList<LocalizedText>::items();
     for (LocalizedText* t : live) {
-        auto& now = L().live;
+        auto& now = EnabledList<LocalizedText>::items();
         if (std::find(now.begin(), now.end(), t) != now.end()) t->Refresh();
     }
     auto listeners = L().listeners;

@@ -11,6 +11,7 @@
 #include "platform/render/Screen.h"
 #include "platform/ui/Platform.h"
 #include "platform/ui/UiBuild.h"
+#include "RenderTestSupport.h"
 
 using namespace eng;
 
@@ -24,11 +25,8 @@ struct RenderScreenshotTest : ::testing::Test {
 };
 
 TEST_F(RenderScreenshotTest, SoftwareSurfaceWritesAPngOfTheUi) {
-    PlatformOptions o;
-    o.video = PlatformOptions::Video::Software;
-    o.width = 270;
-    o.height = 480;
-    Platform platform(engine, o);
+    auto owned = SoftwarePlatform(engine, 270, 480);
+    Platform& platform = *owned;
     ASSERT_TRUE(platform.drawing());
     GameObject* canvas = ui::MakeCanvas("Canvas");
     Image* bg = ui::AddImage(canvas, "Background");

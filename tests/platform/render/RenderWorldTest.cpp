@@ -7,6 +7,7 @@
 #include "platform/ui/Platform.h"
 #include "platform/ui/TestDriver.h"
 #include "platform/ui/UiBuild.h"
+#include "RenderTestSupport.h"
 
 using namespace eng;
 
@@ -50,11 +51,7 @@ TEST_F(RenderWorldTest, CameraMapsWorldViewportAndScreen) {
 }
 
 TEST_F(RenderWorldTest, SpritesDrawInSortingOrderUnderTheUi) {
-    PlatformOptions o;
-    o.video = PlatformOptions::Video::Software;
-    o.width = 108;
-    o.height = 192;
-    Platform platform(engine, o);
+    auto platform = SoftwarePlatform(engine, 108, 192);
     MakeCamera();
     auto tile = [](const std::string& name, Vec3 pos, Color c, int order) {
         GameObject* go = GameObject::Create(name);
@@ -73,7 +70,7 @@ TEST_F(RenderWorldTest, SpritesDrawInSortingOrderUnderTheUi) {
     GameObject* canvas = ui::MakeCanvas("Canvas");
     ui::AddImage(canvas, "Badge", "", {1, 1, 1, 1})->rectTransform()->Place({1, 1}, {100, 100});
     engine.StepFrames(1);
-    auto px = platform.Capture();
+    auto px = platform->Capture();
     ASSERT_TRUE(px);
     Color centre = px->GetPixel(54, 96);
     EXPECT_GT(centre.r, 0.9f);  // red is drawn over green
@@ -112,11 +109,7 @@ TEST_F(RenderWorldTest, DriverTouchesTheBoardAtWorldPoints) {
 }
 
 TEST_F(RenderWorldTest, ParticlesRunWhenFramesAreDrawn) {
-    PlatformOptions o;
-    o.video = PlatformOptions::Video::Software;
-    o.width = 108;
-    o.height = 192;
-    Platform platform(engine, o);
+    auto platform = SoftwarePlatform(engine, 108, 192);
     MakeCamera();
     GameObject* fx = GameObject::Create("Fx");
     auto* p = fx->AddComponent<ParticleEmitter>();
