@@ -10,12 +10,14 @@
 #include "core/CanvasScalers.h"
 #include "core/IMG2Sprite.h"
 #include "core/QuitOnEscapeOrBack.h"
+#include "core/ScrollRectMove.h"
 #include "core/ScaleWithScreen.h"
 #include "core/UIExtensions.h"
 #include "core/UIStarDisplay.h"
 #include "platform/engine/Scene.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Screen.h"
+#include "platform/ui/ScrollRect.h"
 #include "platform/ui/TestDriver.h"
 #include "platform/ui/UiBuild.h"
 
@@ -242,6 +244,73 @@ TEST_F(LayoutScreen, StarDisplayShowsTheSpritesAtTheirOwnSize) {
     display->DisplayStar(2);
     EXPECT_EQ(display->imgStar[1]->sprite, display->spriteStar);
     EXPECT_EQ(display->imgStar[2]->sprite, display->spriteStarGray);
+}
+
+TEST(LayoutFlick, TargetFollowsTheLastDragStep) {
+    struct Case {
+        float current;
+        Vec2 distance;
+        float content, expected;
+    } cases[] = {
+        {0.5f, {0, 200}, 4000, 0.0f},     // 30 x 200 capped at 5000: 1.25 of the range, clamped
+        {0.5f, {0, 10}, 4000, 0.425f},    // finger up: the view moves toward the end
+        {0.5f, {0, -10}, 4000, 0.575f},   // finger down: back toward the start
+        {0.9f, {0, -100}, 4000, 1.0f},
+        {0.5f, {30, 40}, 6000, 0.25f},    // the length of the step counts, the sign from y
+    };
+    for (auto& c : cases)
+        EXPECT_NEAR(ScrollRectMove::FlickTarget(c.current, c.distance, c.content, 5000), c.expected, 1e-5f)
+            << c.distance.x << "," << c.distance.y;
+    EXPECT_FLOAT_EQ(ScrollRectMove::FlickTarget(0.3f, {0, 50}, 0, 5000), 0.3f);  // no content height
+}
+
+TEST(LayoutFlick, SmoothDampSettlesOnTheTargetWithoutOvershoot) {
+    float v = 0, pos = 0.5f;
+    for (int i = 0; i < 600 && std::fabs(pos - 0.1f) > 1e-4f; ++i) {
+        float next = ScrollRectMove::SmoothDamp(pos, 0.1f, v, 5 * (1 / 60.f), 1 / 60.f);
+        EXPECT_LE(next, pos);
+        EXPECT_GE(next, 0.1f);
+        pos = next;
+    }
+    EXPECT_NEAR(pos, 0.1f, 1e-4f);
+}
+
+TEST_F(LayoutScreen, FlickCarriesAScrollViewOnAndAnotherPressStopsIt) {
+    TestDriver driver(engine);
+    GameObject* canvas = ui::MakeCanvas("Canvas");
+    GameObject* view = ui::Node(canvas, "List");
+    RectTransform::Of(view)->sizeDelta = {1000, 1200};
+    view->AddComponent<Image>()->color = {1, 1, 1, 0};
+    GameObject* content = ui::Node(view, "Content");
+    auto* c = RectTransform::Of(content);
+    c->anchorMin = {0, 1};
+    c->anchorMax = {1, 1};
+    c->pivot = {0.5f, 1};
+    c->sizeDelta = {0, 4000};
+    c->SetAnchoredPosition({0, 0});
+    auto* scroll = view->AddComponent<ScrollRect>();
+    scroll->content = c;
+    scroll->inertia = false;
+    auto* flick = view->AddComponent<ScrollRectMove>();
+    scroll->SetVerticalNormalizedPosition(1);
+
+    // An upward drag ending in steps of 20 pixels: the view glides 600 pixels of range further.
+    Vec2 from = driver.ScreenCenter("Canvas/List");
+    driver.Drag(from, from + Vec2{0, 200}, 10);
+    float released = scroll->verticalNormalizedPosition();
+    ASSERT_TRUE(flick->IsEasing());
+    EXPECT_NEAR(flick->TargetV(), released - 30 * 20 / 4000.0f, 0.02f);
+    driver.StepSeconds(1.5f);
+    EXPECT_FALSE(flick->IsEasing());
+    EXPECT_NEAR(scroll->verticalNormalizedPosition(), flick->TargetV(), 1e-3f);
+
+    driver.Drag(from, from - Vec2{0, 200}, 10);
+    ASSERT_TRUE(flick->IsEasing());
+    driver.TouchDown(0, from);
+    driver.StepFrames(1);
+    EXPECT_FALSE(flick->IsEasing());
+    driver.TouchUp(0, from);
+    driver.StepFrames(1);
 }
 
 TEST(LayoutPicture, LoadsAPictureFileAsASpriteAndNothingForAMissingOne) {
