@@ -1,19 +1,14 @@
 #include "platform/host/Host.h"
 
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <algorithm>
 #include <array>
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
-#include <thread>
 
 #include "platform/engine/Log.h"
-
-extern char** environ;
+#include "platform/host/Spawn.h"
 
 namespace eng {
 namespace {
@@ -51,19 +46,9 @@ void LocaleFromEnvironment(std::string& language, std::string& country) {
 }
 
 void Launch(const std::string& url) {
-    pid_t pid = 0;
     // Fixed argv, no shell: the address is one argument and cannot be read as anything else.
-    std::string program = "xdg-open";
-    std::array<char*, 3> argv{program.data(), const_cast<char*>(url.c_str()), nullptr};
-    int rc = posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv.data(), environ);
-    if (rc != 0) {
-        Log::Warning(std::string("[Host] Cannot start the browser: ") + std::strerror(rc));
-        return;
-    }
-    std::thread([pid] {
-        int status = 0;
-        waitpid(pid, &status, 0);
-    }).detach();
+    std::string error;
+    if (!SpawnDetached({"xdg-open", url}, &error)) Log::Warning("[Host] Cannot start the browser: " + error);
 }
 
 }  // namespace
