@@ -11,6 +11,7 @@
 #include "gameplay/AutoPlayer.h"
 #include "platform/engine/Log.h"
 #include "platform/host/Host.h"
+#include "platform/host/Notifications.h"
 #include "platform/storage/DataFolder.h"
 #include "platform/engine/Scene.h"
 
@@ -113,6 +114,7 @@ GameApp::GameApp(AppOptions options) : options_(std::move(options)) {
     if (!options_.contentUrl.empty()) GameManager::SetContentUrl(options_.contentUrl);
     ScriptLocalization::AttachToLabels();
     eng::Host::SetLaunchBrowser(!options_.headless && !options_.manualClock);
+    eng::LocalNotifications::SetShowOnDesktop(!options_.headless && !options_.manualClock);
 }
 
 GameApp::~GameApp() {

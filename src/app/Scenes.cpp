@@ -1,6 +1,8 @@
 #include "app/GameApp.h"
-#include "gameplay/GameplayScene.h"
+#include "core/LoadingSceneController.h"
+#include "gameplay/MainGameScene.h"
 #include "home/HomeScene.h"
+#include "progression/ResultScene.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Scene.h"
 
@@ -9,7 +11,9 @@ namespace Velmoor::Tambrel {
 // Scene builders by build index. Each subsystem fills its scene as it is built.
 void RegisterScenes() {
     eng::SceneManager::RegisterScene(1, "MenuHome", &HomeScene::Build);
-    eng::SceneManager::RegisterScene(2, "MainGame", &BuildMainGameScene);
+    eng::SceneManager::RegisterScene(2, "MainGame", &MainGameScene::Build);
+    eng::SceneManager::RegisterScene(3, "ResultGame", &ResultScene::Build);
+    eng::SceneManager::RegisterScene(6, "LoadingScene", &LoadingScene::Build);
     static const char* names[] = {"SplashScreen", "MenuHome", "MainGame", "ResultGame", "OnlineScene",
                                   "ResultGameOnline", "LoadingScene", "MiniGame_Menu"};
     for (int i = 0; i < 8; ++i)

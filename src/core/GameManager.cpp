@@ -4,6 +4,7 @@
 
 #include "core/AmazonStorageController.h"
 #include "core/ConfigMerge.h"
+#include "core/GameEventManager.h"
 #include "core/GameConfigJson.h"
 #include "core/StorageManager.h"
 #include "platform/engine/Log.h"
@@ -13,6 +14,8 @@
 #include "platform/storage/Json.h"
 #include "platform/storage/Prefs.h"
 #include "platform/storage/Resources.h"
+#include "services/AdsController.h"
+#include "services/FirebaseController.h"
 #include "songs/SongJson.h"
 
 #ifndef TAMBREL_CONTENT_SERVER_DIR
@@ -113,6 +116,7 @@ std::string GameManager::CurrentRegion() {
 }
 
 void GameManager::Initialize() {
+    InitRunSettings();
     UseBuiltInContentUrlIfUnset();
     m_es2Setting = eng::SaveSetting{};
     m_es2Setting.encrypt = true;
@@ -126,6 +130,7 @@ void GameManager::Initialize() {
     LoadConfigUserLevelItem();
     Log::Info("LoadConfigUserLevelItem " + Seconds());
     GetListenMode();
+    FinishRunSettings();
 }
 
 ConfigUserLevelItem GameManager::GetConfigUserByLevel(int level) const {
@@ -143,7 +148,12 @@ void GameManager::LoadRemoteConfig() {
     UpdateNewRemoteconfig();
 }
 
-void GameManager::UpdateNewRemoteconfig() { Config::CFG_LIST_SONG = RemoteConfigData().CfgListSong; }
+void GameManager::UpdateNewRemoteconfig() {
+    Config::CFG_LIST_SONG = RemoteConfigData().CfgListSong;
+    const std::string& segment = RemoteConfigData().ABSegment;
+    FirebaseController::Instance()->SetABSegment(segment);
+    if (AdsController::HasInstance() && !segment.empty()) AdsController::Instance()->ChangeAdsSegment(segment);
+}
 
 void GameManager::IEInitGame() {
     m_gameConfigVersion =
@@ -215,7 +225,10 @@ void GameManager::OnGameConfigReply(const eng::HttpResponse& response) {
     ApplyGameConfig(std::move(*config));
 }
 
-void GameManager::ApplyGameConfig(GameConfigDataModel config) { m_gameConfig = std::move(config); }
+void GameManager::ApplyGameConfig(GameConfigDataModel config) {
+    m_gameConfig = std::move(config);
+    GameEventManager::Instance()->Initialize(*m_gameConfig);
+}
 
 std::string GameManager::SongMusicFileName(int listNumber, const std::string& region) {
     std::string name = listNumber == 0 ? "ListSongMusicConfig" : "ListSongMusicConfig_" + std::to_string(listNumber);

@@ -2,12 +2,16 @@
 // The central manager of a run: the configuration files (saved copy, built-in copy, newer
 // versions from the content server), the song catalogue with the downloadable songs merged in,
 // and the level table.
+#include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/GameConfig.h"
+#include "core/PlayMode.h"
 #include "core/SingletonMono.h"
+#include "platform/engine/Callback.h"
 #include "platform/engine/Task.h"
 #include "platform/net/HttpClient.h"
 #include "platform/storage/SaveStore.h"
@@ -96,7 +100,88 @@ public:
     // A configuration file has been asked for and its reply has not been handled yet.
     bool HasPendingDownloads() const { return pendingRequests_ > 0; }
 
+    // ---- The run: the song to play, the play-song entry, the back key, remote values ----
+
+    // The song of the next or current game. Setting another song also writes its name to the
+    // preference "LastSongPlayed".
+    static inline SongPtr m_currentSongData;
+    static SongPtr CurrentSong();
+    static void SetCurrentSong(SongPtr song);
+    static inline ::Velmoor::Tambrel::PlayMode PlayMode = ::Velmoor::Tambrel::PlayMode::Normal;
+    // The current song plays an audio file under the tiles.
+    static inline bool IsPlayMusic = false;
+    static inline bool FirstTimeSeeMenuHome = false;
+    // The levels reached by the last experience gain.
+    std::vector<int>& ListLevelUp() { return listLevelUp; }
+    // A newer game's web page from the remote settings; empty when there is none to offer.
+    std::string URL_NEW_GAME;
+
+    // Starts a game of the catalogue song with that id; nothing when there is none.
+    void PlaySong(int songID);
+    // Starts a game of the song: takes a life (never below none) and opens the gameplay scene
+    // through the loading scene with the song's loading action.
+    void PlaySong(const SongPtr& song);
+
+    // The back-key stack, newest first. An action given with its target object is dropped, not
+    // run, once that object is gone.
+    using BackAction = eng::Callback<>;
+    void AddButtonBackAction(const BackAction& action, std::string_view method = "action") { Push(action, method, nullptr, nullptr); }
+    template <typename T>
+    void AddButtonBackAction(T* target, void (T::*method)(), std::string_view name) {
+        if constexpr (std::is_base_of_v<eng::Component, T>) Push(BackAction::Of(target, method), name, target, target);
+        else if constexpr (std::is_base_of_v<eng::Object, T>) Push(BackAction::Of(target, method), name, target, nullptr);
+        else Push(BackAction::Of(target, method), name, nullptr, nullptr);
+    }
+    // Removes the newest entry equal to the action (same target and method).
+    void RemoveButtonBackAction(const BackAction& action);
+    template <typename T>
+    void RemoveButtonBackAction(T* target, void (T::*method)()) {
+        RemoveButtonBackAction(BackAction::Of(target, method));
+    }
+    // Runs the newest action and takes it off the stack.
+    void ExcuteButtonBackAction();
+    void ClearButtonBackAction();
+    // A scene has loaded: everything from before the load goes. The actions that the new scene's
+    // own objects pushed while it was being built stay.
+    void ClearButtonBackActionForScene(const eng::Scene& loaded);
+    // The back key went down this frame: the newest action runs.
+    void ButtonBackControl();
+    size_t ButtonBackActionCount() const { return _executionQueue.size(); }
+    std::vector<std::string> ButtonBackActionNames() const;
+
+    // Completion of the engine's remote settings: the new-game link and the default in-game skin.
+    void HandleRemoteUpdate(bool wasUpdatedFromServer, bool settingsChanged, int serverResponse);
+    // Opens the new-game link in the browser; false when there is none or it is refused.
+    bool OpenNewGameLink() const;
+    void SaveNewRemoteConfig();
+    // After a profile sync: the achievements again, then the home scene.
+    void ReloadGame();
+    // Moves the daily reminder to 24 hours from now.
+    void PushNotification();
+
+    void Update() override;
+    void OnDestroy() override;
+
 private:
+    void Push(const BackAction& action, std::string_view method, const eng::Object* owner, eng::Component* component);
+    // The run's display settings and the remote-settings listener, before the configuration.
+    void InitRunSettings();
+    // The event window, the reminder and the stack clearing at scene loads, after it.
+    void FinishRunSettings();
+
+    struct BackEntry {
+        BackAction action;
+        std::string method;
+        std::weak_ptr<eng::ObjectLife> owner;
+        bool hasOwner = false;
+        // The owner when it is a component: its scene decides what a scene load keeps.
+        eng::Ref<eng::Component> component;
+    };
+    std::vector<BackEntry> _executionQueue;
+    std::vector<int> listLevelUp;
+    int sceneLoadedId_ = 0;
+    int remoteSettingsId_ = 0;
+
     void Request(const std::string& url, void (GameManager::*handler)(const eng::HttpResponse&));
     void OnVersionReply(const eng::HttpResponse& response);
     void OnGameConfigReply(const eng::HttpResponse& response);

@@ -12,13 +12,11 @@
 
 namespace Velmoor::Tambrel {
 
-enum class PlayMode { Normal = 0, Online = 1, SongUpload = 2, ChallengeScore = 3 };
-
-// The run state the game manager keeps for the game being played.
+// The run state the game manager keeps for the game being played (the game manager's own fields).
 struct GameRun {
-    static inline SongPtr CurrentSong;
-    static inline PlayMode playMode = PlayMode::Normal;
-    static inline bool IsPlayMusic = false;  // a music song plays under the tiles
+    static inline SongPtr& CurrentSong = GameManager::m_currentSongData;
+    static inline PlayMode& playMode = GameManager::PlayMode;
+    static inline bool& IsPlayMusic = GameManager::IsPlayMusic;  // a music song plays under the tiles
     // Normal: a tile's notes sound on the tap. Auto: when the tile reaches the play line.
     static ListenMode Listen() { return GameManager::ListenMode; }
 
@@ -70,9 +68,10 @@ struct GameplayBridge {
     // Where the scene flow hands the game over: the continue offer (the continue popup), the
     // result scene, the online result scene.
     struct HandOff {
-        std::function<void()> ContinueOffered;
+        std::function<bool()> ContinueOffered;  // true when the offer opened
         std::function<void()> Result;
         std::function<void()> OnlineResult;
+        std::function<void()> FirstTip;     // the very first game: the tip on the start tile
         std::function<void()> TutorialTip;  // the first game's free continue: the tip on the tile
     };
     static inline HandOff handOff;

@@ -3,9 +3,17 @@
 #include <cmath>
 
 #include "core/EventDispatcher.h"
+#include "core/GameConfig.h"
+#include "core/LoadingScreen.h"
+#include "core/SceneHelper.h"
+#include "core/SceneIDs.h"
 #include "gameplay/GameplayBridge.h"
 #include "gameplay/TambrelGamePlay.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/Time.h"
+#include "platform/host/Network.h"
+#include "platform/storage/Prefs.h"
+#include "services/GameAnalyser.h"
 #include "songs/LevelLoader.h"
 
 namespace Velmoor::Tambrel {
@@ -14,6 +22,7 @@ MainGameSceneManager::MainGameSceneManager() { s_instance = this; }
 
 void MainGameSceneManager::OnEnable() {
     EventDispatcher::Instance()->RegisterListener(EventID::OnGameOver, EventCallback::Of(this, &MainGameSceneManager::OnGameOver));
+    GameManager::Instance()->AddButtonBackAction(this, &MainGameSceneManager::OnLevaveGame, "OnLevaveGame");
 }
 
 void MainGameSceneManager::OnDisable() {
@@ -24,8 +33,18 @@ void MainGameSceneManager::OnDisable() {
 void MainGameSceneManager::Start() {
     if (!loadOnStart) return;
     TambrelGamePlay::SECOND_PER_TILE = 0.5f;
-    if (GameRun::CurrentSong) loaded = LoadLevel(GameRun::CurrentSong);
+    if (GameRun::playMode == PlayMode::SongUpload) eng::Log::Error("[MainGameSceneManager] Uploaded songs cannot be played yet.");
+    else if (GameRun::CurrentSong) loaded = LoadLevel(GameRun::CurrentSong);
     else eng::Log::Error("[MainGameSceneManager] No song to play.");
+
+    if (eng::Prefs::GetInt(PlayerPrefDefine::FIRST_TIME_PLAY_GAME, 0) != 0) {
+        StartCoroutine(WaitForRewardedVideo(false), "WaitForRewardedVideo");
+        return;
+    }
+    TambrelGamePlay::IsNotShowAdsFirstTime = !GameManager::RemoteConfigData().FirstTimeShowContinue;
+    TambrelGamePlay::IsTutorialFirstGame = true;
+    eng::Prefs::SetInt(PlayerPrefDefine::FIRST_TIME_PLAY_GAME, 1);
+    StartCoroutine(WaitForRewardedVideo(true), "WaitForRewardedVideo");
 }
 
 bool MainGameSceneManager::LoadLevel(const SongPtr& song) {
@@ -36,7 +55,25 @@ bool MainGameSceneManager::LoadLevel(const SongPtr& song) {
     return loader->LoadLevel(level);
 }
 
+eng::Task MainGameSceneManager::WaitForRewardedVideo(bool withTip) {
+    waiting_ = true;
+    LoadingScreen::Instance()->OnLoadingScreen(false);
+    // It ends as soon as a video is ready, at once without a network (no video can come), and
+    // after at most two seconds.
+    auto videoReady = [] { return GameplayBridge::HasVideoRewarded && GameplayBridge::HasVideoRewarded(); };
+    float waited = 0;
+    while (!videoReady() && eng::Network::IsReachable() && waited <= MAX_WAIT_REWARDED) {
+        waited += eng::Time::deltaTime();
+        co_await eng::WaitFrame();
+    }
+    LoadingScreen::Instance()->OffLoadingScreen();
+    waiting_ = false;
+    if (withTip) GameplayBridge::Call(GameplayBridge::handOff.FirstTip);
+}
+
 void MainGameSceneManager::OnGameOver(const EventParam&) {
+    // After the end only the switch to the result is left.
+    if (ended_) return;
     TambrelGamePlay* game = TambrelGamePlay::Instance();
     if (GameRun::playMode == PlayMode::Online) {
         GameplayBridge::Call(GameplayBridge::handOff.OnlineResult);
@@ -48,28 +85,35 @@ void MainGameSceneManager::OnGameOver(const EventParam&) {
         GameplayBridge::Call(GameplayBridge::handOff.TutorialTip);
         return;
     }
-    if (game && game->CanContinue() && GameplayBridge::handOff.ContinueOffered) {
-        GameplayBridge::handOff.ContinueOffered();
+    // The offer reports whether it opened; one that cannot open ends the game.
+    if (game && game->CanContinue() && GameplayBridge::handOff.ContinueOffered && GameplayBridge::handOff.ContinueOffered())
         return;
-    }
     EndGame();
 }
 
 int MainGameSceneManager::Percent(int consumed, int tiles) {
     if (tiles <= 0) return 0;
-    return static_cast<int>(std::nearbyint(static_cast<float>(consumed) * 100.0f / static_cast<float>(tiles)));
+    return static_cast<int>(std::nearbyint(static_cast<double>(consumed) * 100.0 / static_cast<double>(tiles)));
 }
 
 void MainGameSceneManager::EndGame() {
+    // The continue offer and the loss both lead here; the game ends once.
+    if (ended_) return;
+    ended_ = true;
     if (GameRun::IsPlayMusic) GameplayBridge::Call(GameplayBridge::songAudio.Stop);
-    if (GameRun::playMode != PlayMode::SongUpload)
-        if (TambrelGamePlay* game = TambrelGamePlay::Instance()) {
-            int percent = Percent(game->numTileConsumed, static_cast<int>(game->listTilesData.size()));
-            int group = percent / 10 * 10 + 10;
-            eng::Log::Info("End Game Percent: " + std::to_string(percent) + "_" + std::to_string(group));
-        }
+    if (GameRun::playMode != PlayMode::SongUpload) {
+        TambrelGamePlay* game = TambrelGamePlay::Instance();
+        int percent = game ? Percent(game->numTileConsumed, static_cast<int>(game->listTilesData.size())) : 0;
+        int group = PercentGroup(percent);
+        eng::Log::Info("End Game Percent: " + std::to_string(percent) + "_" + std::to_string(group));
+        std::string name = GameRun::CurrentSong ? GameRun::CurrentSong->Name : "";
+        GameAnalyser::Instance()->EndSong(name, percent, group);
+        GameAnalyser::Instance()->playIndividualSong(name, percent);
+    }
     TambrelGamePlay::IsTutorialFirstGame = false;
     GameplayBridge::Call(GameplayBridge::handOff.Result);
 }
+
+void MainGameSceneManager::OnLevaveGame() { SceneHelper::LoadScene(SceneIDs::MenuHome, nullptr, false); }
 
 }  // namespace Velmoor::Tambrel

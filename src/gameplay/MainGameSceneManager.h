@@ -1,19 +1,25 @@
 #pragma once
 // The flow of the gameplay scene around the board: the song's tiles are built when the scene
-// starts, and a lost game goes to the online result, the first game's free continue, the continue
-// offer or the end of the game. The popups and scenes it hands over to are reached through
-// GameplayBridge::handOff.
+// starts, the very first play arms the tutorial, the board stays covered while a rewarded video
+// may still load, and a lost game goes to the online result, the first game's free continue, the
+// continue offer or the end of the game. The popups and scenes it hands over to are reached
+// through GameplayBridge::handOff.
 #include "core/EventID.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Task.h"
 #include "songs/SongDataModel.h"
 
 namespace Velmoor::Tambrel {
 
 class MainGameSceneManager : public eng::Component {
 public:
+    // Longest wait for a rewarded video at the start, in seconds.
+    static constexpr float MAX_WAIT_REWARDED = 2.0f;
+
     MainGameSceneManager();
     static MainGameSceneManager* Instance() { return s_instance.Get(); }
 
+    // Listens for the loss and puts the way home on the back key.
     void OnEnable() override;
     void OnDisable() override;
     void Start() override;
@@ -21,14 +27,25 @@ public:
     // Builds the song's tiles and starts the game; false when it gives none.
     bool LoadLevel(const SongPtr& song);
     void OnGameOver(const EventParam&);
+    // Ends the game once: the end-of-song analytics, then the result.
     void EndGame();
-    // The whole number nearest to consumed x 100 / tiles (halves to even).
+    // The back key: leaves the game for the home scene.
+    void OnLevaveGame();
+    // The whole number nearest to consumed x 100 / tiles (halves to even); 0 without tiles. It
+    // goes above 100 after more than one pass.
     static int Percent(int consumed, int tiles);
+    static int PercentGroup(int percent) { return percent / 10 * 10 + 10; }
 
     bool loadOnStart = true;  // the current song's tiles are built when the scene starts
     bool loaded = false;
+    bool IsWaiting() const { return waiting_; }
+    bool HasEnded() const { return ended_; }
 
 private:
+    eng::Task WaitForRewardedVideo(bool withTip);
+
+    bool waiting_ = false;
+    bool ended_ = false;
     static inline eng::Ref<MainGameSceneManager> s_instance;
 };
 

@@ -26,6 +26,10 @@ public:
     static const CloudUser* CurrentUser() { return s_currentUser ? &*s_currentUser : nullptr; }
     static void SetCurrentUser(std::optional<CloudUser> user) { s_currentUser = std::move(user); }
 
+    // The A/B segment from remote configuration, kept as a user property.
+    void SetABSegment(const std::string& segment) { abSegment_ = segment; }
+    const std::string& ABSegment() const { return abSegment_; }
+
     // Writes the JSON text as the player's cloud user record.
     void SaveUserData(const std::string& data) { savedUserData_.push_back(data); }
     const std::vector<std::string>& SavedUserData() const { return savedUserData_; }
@@ -34,6 +38,7 @@ private:
     static inline std::optional<CloudUser> s_currentUser;
     bool isInitialized_ = false;
     std::vector<std::string> savedUserData_;
+    std::string abSegment_;
 };
 
 }  // namespace Velmoor::Tambrel

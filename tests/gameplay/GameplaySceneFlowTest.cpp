@@ -4,11 +4,14 @@
 #include "core/GameManager.h"
 #include "gameplay/MainGameSceneManager.h"
 #include "platform/engine/Scene.h"
+#include "platform/storage/DataFolder.h"
 
 namespace gptest {
 
 class GameplaySceneFlow : public GameplayFixture {
 protected:
+    // The scene flow writes the first-play preference.
+    eng::ScopedDataFolder folder;
     MainGameSceneManager* flow = nullptr;
     int results = 0, offers = 0, tips = 0, onlineResults = 0;
     void SetUp() override {
@@ -52,7 +55,10 @@ TEST_F(GameplaySceneFlow, ALostGameEndsAtOnceWithoutAContinueOffer) {
 }
 
 TEST_F(GameplaySceneFlow, TheContinueOfferIsHandedOverAndAContinuePlaysOn) {
-    GameplayBridge::handOff.ContinueOffered = [this] { ++offers; };
+    GameplayBridge::handOff.ContinueOffered = [this] {
+        ++offers;
+        return true;
+    };
     Load(Normals(20));
     AddFlow();
     LoseFirstTile();

@@ -158,8 +158,9 @@ void TestDriver::PressKey(KeyCode key) {
 }
 
 void TestDriver::PressBack() {
+    // The press and the release each take a frame, so that the next press is a new one.
     Input::PressBack();
-    StepFrames(1);
+    StepFrames(2);
 }
 
 void TestDriver::Drag(Vec2 from, Vec2 to, int frames, int finger) {

@@ -1,0 +1,57 @@
+#include "gameplay/MainGameScene.h"
+
+#include "core/GameManager.h"
+#include "core/SceneHelper.h"
+#include "core/SceneIDs.h"
+#include "core/UIPopUpManager.h"
+#include "gameplay/GameplayBridge.h"
+#include "gameplay/GameplayScene.h"
+#include "gameplay/UIPopUpContinue.h"
+#include "gameplay/UITip0.h"
+#include "platform/ui/UiBuild.h"
+#include "services/AdsController.h"
+
+namespace Velmoor::Tambrel {
+
+namespace {
+// The tip popup of the scene, shown with one of its two tips.
+UITip0* OpenTip() {
+    auto* popups = UIPopUpManager::Instance();
+    eng::GameObject* tip = popups ? popups->CreatePopUp(UITip0::TEMPLATE, PopUpAppearType::None, 0.4f, {}, false, false) : nullptr;
+    return tip ? tip->GetComponent<UITip0>() : nullptr;
+}
+}  // namespace
+
+void MainGameScene::ConnectBridge() {
+    GameplayBridge::ClearBackKeyStack = [] { GameManager::Instance()->ClearButtonBackAction(); };
+    GameplayBridge::IsShowingNotification = [] {
+        auto* popups = UIPopUpManager::Instance();
+        return popups && popups->isShowNotifi;
+    };
+    GameplayBridge::RewardedContinueForceShow = [] { return GameManager::RemoteConfigData().RewardedContinueForceShow; };
+    GameplayBridge::HasVideoRewarded = [] { return AdsController::HasVideoRewawrded(); };
+    auto& handOff = GameplayBridge::handOff;
+    handOff.ContinueOffered = [] {
+        auto* popups = UIPopUpManager::Instance();
+        return popups && popups->CreatePopUp(UIPopUpContinue::TEMPLATE, PopUpAppearType::None, 0.4f, {}, false, true) != nullptr;
+    };
+    handOff.Result = [] { SceneHelper::LoadScene(SceneIDs::ResultGame, nullptr, false); };
+    handOff.OnlineResult = [] { SceneHelper::LoadScene(SceneIDs::ResultGameOnline, nullptr, false); };
+    handOff.FirstTip = [] {
+        if (auto* tip = OpenTip()) tip->FirstTip();
+    };
+    handOff.TutorialTip = [] {
+        if (auto* tip = OpenTip()) tip->SecondsTip();
+    };
+}
+
+void MainGameScene::Build(eng::Scene& scene) {
+    ConnectBridge();
+    UIPopUpContinue::RegisterTemplate();
+    UITip0::RegisterTemplate();
+    // The popup layer first: the scene flow may open a popup before its first frame.
+    UIPopUpManager::AddTo(eng::ui::MakeCanvas("Canvas", 10));
+    BuildMainGameScene(scene);
+}
+
+}  // namespace Velmoor::Tambrel

@@ -1,0 +1,37 @@
+#pragma once
+// Stand-in for the ad policy until the online services are built: it only keeps the consent that
+// the start-up and the consent panel give it. No ads are shown.
+#include <functional>
+#include <string>
+
+#include "core/SingletonMono.h"
+
+class AdsController : public SingletonMono<AdsController> {
+public:
+    // The player's consent to ad personalisation, "1" or "0".
+    static inline std::string ADS_CONSENT = "1";
+
+    void Initialize() { isInitialized_ = true; }
+    bool IsInitialized() const { return isInitialized_; }
+
+    // A rewarded video is ready to show. The stand-in has one only when a test says so.
+    static bool HasVideoRewawrded() { return s_videoReady; }
+    static void SetVideoReadyForTests(bool ready) { s_videoReady = ready; }
+    // Shows a rewarded video: the stand-in answers at once, with success when a video is ready.
+    void ViewRewardedVideo(std::function<void()> success, std::function<void()> failed, bool showNotice = true) {
+        (void)showNotice;
+        if (s_videoReady) {
+            if (success) success();
+        } else if (failed) {
+            failed();
+        }
+    }
+    // The ad network's segment from remote configuration.
+    void ChangeAdsSegment(const std::string& segment) { segment_ = segment; }
+    const std::string& AdsSegment() const { return segment_; }
+
+private:
+    static inline bool s_videoReady = false;
+    bool isInitialized_ = false;
+    std::string segment_;
+};
