@@ -1,5 +1,7 @@
 #include "core/EventDispatcher.h"
 
+#include <deque>
+
 #include "platform/engine/Format.h"
 #include "platform/engine/Log.h"
 
@@ -42,7 +44,22 @@ void EventDispatcher::PostEvent(EventID eventID, const EventParam& param) {
         _listeners.erase(it);
         return;
     }
-    const std::vector<EventCallback> delivery = it->second;
+    // The list is fixed when the post starts. Each nesting level of posts keeps its own copy
+    // buffer, so a post allocates nothing once the buffers have grown.
+    // A deque: a deeper level added during a post leaves the outer levels' buffers in place.
+    static thread_local std::deque<std::vector<EventCallback>> buffers;
+    static thread_local size_t depth = 0;
+    if (buffers.size() <= depth) buffers.resize(depth + 1);
+    std::vector<EventCallback>& delivery = buffers[depth];
+    delivery.assign(it->second.begin(), it->second.end());
+    struct Level {
+        std::vector<EventCallback>& list;
+        size_t& depth;
+        ~Level() {
+            list.clear();
+            --depth;
+        }
+    } level{delivery, ++depth};
     for (const auto& cb : delivery) cb(param);
 }
 

@@ -1,11 +1,13 @@
 #pragma once
 // A callback that knows its (target, method) pair, so that one built later from the same pair
 // compares equal and can remove the first. Lambdas are for callbacks nobody removes: each lambda
-// callback equals only its own copies.
+// callback equals only its own copies. Copies share the one function, so copying (as the event bus
+// does at every post) allocates nothing.
 #include <array>
 #include <atomic>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <typeinfo>
 
 namespace eng {
@@ -19,14 +21,14 @@ public:
     static Callback Of(T* target, R (T::*method)(P...)) {
         Callback c;
         c.Identify(target, method);
-        c.fn_ = [target, method](Args... a) { (target->*method)(std::forward<Args>(a)...); };
+        c.Set([target, method](Args... a) { (target->*method)(std::forward<Args>(a)...); });
         return c;
     }
     template <typename T, typename R, typename... P>
     static Callback Of(T* target, R (T::*method)(P...) const) {
         Callback c;
         c.Identify(target, method);
-        c.fn_ = [target, method](Args... a) { (target->*method)(std::forward<Args>(a)...); };
+        c.Set([target, method](Args... a) { (target->*method)(std::forward<Args>(a)...); });
         return c;
     }
     // A free function or static method: identified by its address.
@@ -34,7 +36,7 @@ public:
     static Callback Of(R (*fn)(P...)) {
         Callback c;
         c.Identify(nullptr, fn);
-        c.fn_ = [fn](Args... a) { fn(std::forward<Args>(a)...); };
+        c.Set([fn](Args... a) { fn(std::forward<Args>(a)...); });
         return c;
     }
     template <typename F>
@@ -45,14 +47,14 @@ public:
         unsigned long long id = next++;
         std::memcpy(c.key_.data(), &id, sizeof id);
         c.type_ = &typeid(Callback);
-        c.fn_ = std::forward<F>(f);
+        c.Set(std::forward<F>(f));
         return c;
     }
 
     void operator()(Args... a) const {
-        if (fn_) fn_(std::forward<Args>(a)...);
+        if (fn_ && *fn_) (*fn_)(std::forward<Args>(a)...);
     }
-    explicit operator bool() const { return static_cast<bool>(fn_); }
+    explicit operator bool() const { return fn_ && static_cast<bool>(*fn_); }
     const void* Target() const { return target_; }
 
     bool operator==(const Callback& o) const {
@@ -60,6 +62,10 @@ public:
     }
 
 private:
+    template <typename F>
+    void Set(F&& f) {
+        fn_ = std::make_shared<const std::function<void(Args...)>>(std::forward<F>(f));
+    }
     template <typename M>
     void Identify(const void* target, M method) {
         static_assert(sizeof(M) <= sizeof(key_), "method pointer too large");
@@ -72,7 +78,7 @@ private:
     const void* target_ = nullptr;
     std::array<unsigned char, 2 * sizeof(void*) + sizeof(void*)> key_{};
     const std::type_info* type_ = nullptr;
-    std::function<void(Args...)> fn_;
+    std::shared_ptr<const std::function<void(Args...)>> fn_;
 };
 
 }  // namespace eng

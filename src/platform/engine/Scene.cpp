@@ -110,11 +110,11 @@ Scene* SceneManager::PersistentScene() {
     return s.persistent.get();
 }
 
-std::vector<Scene*> SceneManager::LoadedScenes() {
-    std::vector<Scene*> v;
+LoadedSceneList SceneManager::LoadedScenes() {
+    LoadedSceneList v;
     auto& s = S();
-    if (s.active) v.push_back(s.active.get());
-    if (s.persistent) v.push_back(s.persistent.get());
+    if (s.active) v.scenes[v.count++] = s.active.get();
+    if (s.persistent) v.scenes[v.count++] = s.persistent.get();
     return v;
 }
 

@@ -41,6 +41,18 @@ struct AsyncOperation {
     int sceneIndex = -1;
 };
 
+// The loaded scenes (the active one, then the persistent one), without a heap list: the frame loop
+// walks them twice a frame.
+struct LoadedSceneList {
+    Scene* scenes[2] = {nullptr, nullptr};
+    size_t count = 0;
+    Scene* const* begin() const { return scenes; }
+    Scene* const* end() const { return scenes + count; }
+    size_t size() const { return count; }
+    bool empty() const { return count == 0; }
+    Scene* operator[](size_t i) const { return scenes[i]; }
+};
+
 class SceneManager {
 public:
     using Builder = std::function<void(Scene&)>;
@@ -57,7 +69,7 @@ public:
 
     static Scene* GetActiveScene();
     static Scene* PersistentScene();
-    static std::vector<Scene*> LoadedScenes();
+    static LoadedSceneList LoadedScenes();
 
     // Called after a scene is built and active. Returns an id for RemoveSceneLoaded.
     static int AddSceneLoaded(LoadedListener l);

@@ -9,6 +9,47 @@
 
 namespace eng {
 
+namespace {
+// Free coroutine frames by size class (multiples of 64 bytes up to 1 KiB). Sanitizer builds use
+// the plain heap so that a frame used after its end is still caught.
+constexpr std::size_t kGrain = 64, kClasses = 16;
+struct FreeFrame {
+    FreeFrame* next;
+};
+thread_local FreeFrame* g_freeFrames[kClasses] = {};
+
+std::size_t FrameClass(std::size_t size) {
+#if defined(__SANITIZE_ADDRESS__)
+    (void)size;
+    return 0;
+#else
+    std::size_t c = (size + kGrain - 1) / kGrain;
+    return c <= kClasses ? c : 0;
+#endif
+}
+}  // namespace
+
+void* Task::promise_type::operator new(std::size_t size) {
+    std::size_t c = FrameClass(size);
+    if (c == 0) return ::operator new(size);
+    if (FreeFrame* f = g_freeFrames[c - 1]) {
+        g_freeFrames[c - 1] = f->next;
+        return f;
+    }
+    return ::operator new(c * kGrain);
+}
+
+void Task::promise_type::operator delete(void* p, std::size_t size) noexcept {
+    std::size_t c = FrameClass(size);
+    if (c == 0) {
+        ::operator delete(p);
+        return;
+    }
+    auto* f = static_cast<FreeFrame*>(p);
+    f->next = g_freeFrames[c - 1];
+    g_freeFrames[c - 1] = f;
+}
+
 void Task::Resume() {
     auto& root = h_.promise();
     std::coroutine_handle<> next = root.leaf ? root.leaf : std::coroutine_handle<>(h_);
@@ -76,7 +117,24 @@ struct Running {
     bool running = false;
 };
 std::list<Running> g_tasks;
+// Nodes of ended tasks, reused by the next ones.
+std::list<Running> g_spare;
 bool g_inRunDue = false;
+
+void Retire(std::list<Running>::iterator it) {
+    it->task = Task();
+    it->owner.Reset();
+    it->name.clear();
+    g_spare.splice(g_spare.begin(), g_tasks, it);
+}
+
+template <typename P>
+void RetireIf(P pred) {
+    for (auto it = g_tasks.begin(); it != g_tasks.end();) {
+        auto cur = it++;
+        if (pred(*cur)) Retire(cur);
+    }
+}
 int g_nextId = 1;
 
 // Runs one step of a task; returns false when it is over.
@@ -100,9 +158,15 @@ bool Step(Running& r) {
 int Tasks::Start(Component* owner, Task task, std::string name) {
     if (!task.Valid()) return 0;
     int id = g_nextId++;
-    g_tasks.push_back(Running{id, Ref<Component>(owner), owner, std::move(name), std::move(task)});
+    Running r{id, Ref<Component>(owner), owner, std::move(name), std::move(task)};
+    if (g_spare.empty()) {
+        g_tasks.push_back(std::move(r));
+    } else {
+        g_tasks.splice(g_tasks.end(), g_spare, g_spare.begin());
+        g_tasks.back() = std::move(r);
+    }
     auto it = std::prev(g_tasks.end());
-    if (!Step(*it) || it->stopped) g_tasks.erase(it);
+    if (!Step(*it) || it->stopped) Retire(it);
     return id;
 }
 
@@ -143,7 +207,7 @@ void Tasks::RunDue() {
         if (!Step(*cur)) cur->stopped = true;
     }
     g_inRunDue = false;
-    g_tasks.remove_if([](const Running& r) { return r.stopped || !r.owner; });
+    RetireIf([](const Running& r) { return r.stopped || !r.owner; });
 }
 
 size_t Tasks::Count() {
@@ -154,11 +218,14 @@ size_t Tasks::Count() {
 }
 
 void Tasks::Purge(Component* owner) {
-    if (!g_inRunDue) g_tasks.remove_if([owner](const Running& r) { return r.ownerRaw == owner && !r.running; });
+    if (!g_inRunDue) RetireIf([owner](const Running& r) { return r.ownerRaw == owner && !r.running; });
     for (auto& r : g_tasks)
         if (r.ownerRaw == owner) r.stopped = true;
 }
 
-void Tasks::Clear() { g_tasks.clear(); }
+void Tasks::Clear() {
+    g_tasks.clear();
+    g_spare.clear();
+}
 
 }  // namespace eng

@@ -4,6 +4,7 @@
 //   StartCoroutine(Blink(), "blink");
 // A task may await another task (`co_await Step();`), which runs inline until it finishes.
 #include <coroutine>
+#include <cstddef>
 #include <exception>
 #include <functional>
 #include <string>
@@ -29,6 +30,11 @@ public:
         std::coroutine_handle<> leaf;  // on the root: the coroutine to resume next
         detail::WaitState wait;        // on the root: what the leaf waits for
         std::exception_ptr error;
+
+        // Frames come from free lists kept by size, so that starting a task in the middle of a game
+        // (a tile's delayed note) allocates nothing once the lists have grown.
+        static void* operator new(std::size_t size);
+        static void operator delete(void* p, std::size_t size) noexcept;
 
         Task get_return_object() { return Task(std::coroutine_handle<promise_type>::from_promise(*this)); }
         std::suspend_always initial_suspend() noexcept { return {}; }

@@ -31,6 +31,9 @@ struct Finger {
 
 struct State {
     std::vector<RawEvent> queue;
+    // Scratch of NewFrame, kept so that a frame allocates nothing once warm.
+    std::vector<RawEvent> later;
+    std::vector<KeyCode> keysChanged;
     std::vector<Finger> fingers;
     std::vector<Touch> touches;
     std::array<bool, static_cast<size_t>(KeyCode::Count)> held{}, down{}, up{};
@@ -139,8 +142,10 @@ void Input::NewFrame() {
 
     // Events that would give a finger or key a second change of state in this frame wait for the
     // next one, in their order.
-    std::vector<RawEvent> later;
-    std::vector<KeyCode> keysChanged;
+    std::vector<RawEvent>& later = s.later;
+    std::vector<KeyCode>& keysChanged = s.keysChanged;
+    later.clear();
+    keysChanged.clear();
     for (auto& e : s.queue) {
         bool fingerEvent = e.kind == RawKind::Down || e.kind == RawKind::Move || e.kind == RawKind::Up || e.kind == RawKind::Cancel;
         auto heldBack = [&](const RawEvent& l) {
@@ -218,7 +223,8 @@ void Input::NewFrame() {
             break;
         }
     }
-    s.queue = std::move(later);
+    s.queue.swap(later);
+    later.clear();
 
     s.touches.clear();
     for (auto& f : s.fingers) {
