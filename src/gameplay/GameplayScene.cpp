@@ -108,7 +108,8 @@ eng::GameObject* MakeBurst(eng::GameObject* parent, const std::string& name, Boa
                            float lifetime, bool pooled) {
     eng::GameObject* go = eng::GameObject::Create(name, parent);
     auto* burst = go->AddComponent<BoardBurst>(kind, color, size, lifetime);
-    if (pooled) go->AddComponent<AutoDestructorParticles>();
+    // Back to the pool soon after the burst has faded.
+    if (pooled) go->AddComponent<AutoDestructorParticles>(lifetime + 0.25f);
     else burst->hideWhenDone = true;
     return go;
 }

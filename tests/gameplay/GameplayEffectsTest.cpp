@@ -7,16 +7,24 @@ namespace gptest {
 class GameplayEffects : public GameplayFixture {};
 
 TEST_F(GameplayEffects, APooledEffectGoesBackAfterTwoSecondsAndWaitsAnewWhenShownAgain) {
-    eng::GameObject* fx = b.pool->Spawn("Effect_TileHit", b.board);
+    eng::PoolItem item;
+    item.name = "TestEffect";
+    item.build = [](eng::GameObject* parent) {
+        eng::GameObject* go = eng::GameObject::Create("TestEffect", parent);
+        go->AddComponent<AutoDestructorParticles>();  // the default time
+        return go;
+    };
+    b.pool->AddItem(item);
+    eng::GameObject* fx = b.pool->Spawn("TestEffect", b.board);
     ASSERT_NE(fx, nullptr);
     engine.StepSeconds(1.9f);
     EXPECT_TRUE(fx->activeSelf());
     engine.StepSeconds(0.15f);
     EXPECT_FALSE(fx->activeSelf());
-    EXPECT_EQ(b.pool->CountActive("Effect_TileHit"), 0);
+    EXPECT_EQ(b.pool->CountActive("TestEffect"), 0);
     // Despawned a second time by someone else: ignored.
     EXPECT_FALSE(b.pool->Despawn(fx));
-    eng::GameObject* again = b.pool->Spawn("Effect_TileHit", b.board);
+    eng::GameObject* again = b.pool->Spawn("TestEffect", b.board);
     EXPECT_EQ(again, fx);
     engine.StepSeconds(1.9f);
     EXPECT_TRUE(again->activeSelf());
