@@ -7,6 +7,7 @@
 #include "core/UIPopUpNotification.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Tween.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/UiBuild.h"
 
 namespace Velmoor::Tambrel {
@@ -126,6 +127,8 @@ eng::GameObject* UIPopUpManager::CreatePopUp(const std::string& obj, PopUpAppear
 
 void UIPopUpManager::PlayAppear(eng::GameObject* popup, PopUpAppearType appearType, float time, eng::Vec3 pos) {
     eng::Tweens::Kill(popup);
+    // Laid out once first, so that the layout reads the moves below back instead of replacing them.
+    if (auto* rect = eng::RectTransform::Of(popup)) rect->Sync();
     eng::Ref<eng::GameObject> ref = popup;
     auto setLocal = [ref](eng::Vec3 p) {
         if (auto* g = ref.Get()) g->localPosition = p;

@@ -24,6 +24,8 @@ void UITip0::PlaceHand(eng::Vec3 world) {
     auto* parent = eng::RectTransform::Of(hand->parent());
     if (!parent) return;
     eng::Vec2 local = parent->ScreenToLocal({screen.x, screen.y});
+    // Laid out once first, so that the layout reads the new position back instead of replacing it.
+    if (auto* rect = eng::RectTransform::Of(hand)) rect->Sync();
     hand->localPosition = {local.x, local.y, 0};
 }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "FlowTestSupport.h"
 #include "core/CameraController.h"
 #include "core/UIPopUpManager.h"
@@ -148,6 +150,10 @@ TEST_F(PopUps, TheEntranceAnimationsStartWhereTheirStyleSaysAndEndInPlace) {
         EXPECT_NEAR(popup->localPosition.x, c.startPos.x, 1e-3);
         EXPECT_NEAR(popup->localPosition.y, c.startPos.y, 1e-3);
         EXPECT_NEAR(popup->localScale.x, c.startScale.x, 1e-3);
+        // One frame in, a move is under way, not undone by the layout.
+        Frames();
+        float moved = std::abs(popup->localPosition.x) + std::abs(popup->localPosition.y);
+        EXPECT_EQ(moved > 100, c.startPos.x != 0 || c.startPos.y != 0);
         engine->StepSeconds(0.5f);
         EXPECT_NEAR(popup->localPosition.x, 0, 1e-3);
         EXPECT_NEAR(popup->localPosition.y, 0, 1e-3);

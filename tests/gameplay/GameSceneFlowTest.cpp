@@ -97,6 +97,12 @@ TEST_F(GameSceneFlow, TheVeryFirstPlayArmsTheTutorialAndShowsTheFirstTip) {
     Frames();
     EXPECT_TRUE(TipShown(0));
     EXPECT_FALSE(TipShown(1));
+    // The hand points at the start tile.
+    eng::Vec3 start = Game().noteStart->gameObject()->WorldPosition();
+    eng::Vec2 startOnScreen = ui->WorldToScreen({start.x, start.y, 0});
+    eng::Vec2 hand = ui->ScreenCenter("Canvas/PopUps/Container/UI_Tip0/Hand");
+    EXPECT_NEAR(hand.x, startOnScreen.x, 2);
+    EXPECT_NEAR(hand.y, startOnScreen.y, 2);
     // The tap on the start tile closes the tip and starts the game.
     TapStart();
     EXPECT_FALSE(ui->IsActive("Canvas/PopUps/Container/UI_Tip0"));
