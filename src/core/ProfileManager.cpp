@@ -7,13 +7,13 @@
 #include "core/EventDispatcher.h"
 #include "core/GameManager.h"
 #include "core/HighScoreManager.h"
-#include "core/ProfileLinks.h"
 #include "online/UserLeaderboardOnlineDataModel.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Task.h"
 #include "platform/storage/AtomicFile.h"
 #include "platform/storage/DataFolder.h"
 #include "platform/storage/SaveStore.h"
+#include "progression/AchievementHelper.h"
 #include "services/FacebookController.h"
 #include "services/FirebaseController.h"
 #include "songs/SoundManager.h"
@@ -413,7 +413,7 @@ bool ProfileManager::BoughtSong(const SongDataModel& song) {
     } else {
         return false;
     }
-    ProfileLinks::LogUnlockSongAchievement();
+    AchievementHelper::Instance()->LogAchievement(AchievementHelper::UNLOCK_SONG, 1, true);
     return true;
 }
 
@@ -485,7 +485,7 @@ void ProfileManager::SyncData(UserDataModel userData) {
     }
     SaveLocalUserData();
     eng::Log::Info("Reload game");
-    ProfileLinks::ReloadGame();
+    GameManager::Instance()->ReloadGame();
 }
 
 void ProfileManager::ResetUserDatabase() { SyncData(NewUserData()); }

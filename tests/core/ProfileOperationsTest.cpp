@@ -7,6 +7,7 @@
 #include "ProfileTestSupport.h"
 #include "core/HighScoreManager.h"
 #include "online/UserLeaderboardOnlineDataModel.h"
+#include "progression/AchievementHelper.h"
 #include "platform/storage/AtomicFile.h"
 
 using namespace profile_test;
@@ -302,6 +303,7 @@ TEST_F(ProfileOps, PurchasePaysInDiamondsBeforeCoins) {
         {1, 10, 100, 50, 500, false, 50, 500}, // not a premium song
         {3, 10, 100, 50, 500, false, 50, 500},
     };
+    int bought = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << "type " << c.type << " prices " << c.diamondPrice << "/" << c.coinPrice);
         record().listSongBought.clear();
@@ -311,6 +313,8 @@ TEST_F(ProfileOps, PurchasePaysInDiamondsBeforeCoins) {
         EXPECT_EQ(profile()->Diamond(), c.diamondsAfter);
         EXPECT_EQ(profile()->Coin(), c.coinsAfter);
         EXPECT_EQ(Stored()->listSongBought.size(), c.bought ? 1u : 0u);
+        bought += c.bought;
+        EXPECT_EQ(AchievementHelper::Instance()->Logged(AchievementHelper::UNLOCK_SONG), bought);
         engine.StepFrames(200);
     }
 }

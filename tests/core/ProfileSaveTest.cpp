@@ -7,6 +7,7 @@
 #include "ProfileTestSupport.h"
 #include "platform/engine/Log.h"
 #include "platform/storage/AtomicFile.h"
+#include "progression/AchievementHelper.h"
 
 using namespace profile_test;
 
@@ -249,7 +250,10 @@ TEST_F(ProfileSave, CloudSignOutStartsOverWithAFreshRecord) {
     SaveText(R"({"level":9,"coin":500,"life":3})");
     profile()->Initialize();
     EXPECT_EQ(record().level, 9);
+    eng::LogCapture log;
     EventDispatcher::Instance()->PostEvent(EventID::FirebaseSignOut);
+    EXPECT_TRUE(log.Contains("Reload game"));
+    EXPECT_EQ(AchievementHelper::Instance()->InitializeCount(), 1);  // the game reloads from the new record
     EXPECT_EQ(record().level, 1);
     EXPECT_EQ(record().life, 15);
     EXPECT_EQ(Stored()->coin, 0);
