@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "core/ScriptLocalization.h"
+#include "core/StartupScene.h"
 #include "platform/audio/AudioService.h"
 #include "core/GameManager.h"
 #include "gameplay/AutoPlayer.h"
@@ -112,6 +113,7 @@ GameApp::GameApp(AppOptions options) : options_(std::move(options)) {
     eng::AudioService::Get().StartLoading();
     audioHook_ = engine_->AddHook(eng::FramePhase::Render, [] { eng::AudioService::Get().Update(); });
     if (!options_.contentUrl.empty()) GameManager::SetContentUrl(options_.contentUrl);
+    StartupScene::IsDebug = options_.debug;
     ScriptLocalization::AttachToLabels();
     eng::Host::SetLaunchBrowser(!options_.headless && !options_.manualClock);
     eng::LocalNotifications::SetShowOnDesktop(!options_.headless && !options_.manualClock);

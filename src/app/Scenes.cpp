@@ -1,5 +1,6 @@
 #include "app/GameApp.h"
 #include "core/LoadingSceneController.h"
+#include "core/StartupScene.h"
 #include "gameplay/MainGameScene.h"
 #include "home/HomeScene.h"
 #include "progression/ResultScene.h"
@@ -10,6 +11,7 @@ namespace Velmoor::Tambrel {
 
 // Scene builders by build index. Each subsystem fills its scene as it is built.
 void RegisterScenes() {
+    eng::SceneManager::RegisterScene(0, "SplashScreen", &StartupScene::Build);
     eng::SceneManager::RegisterScene(1, "MenuHome", &HomeScene::Build);
     eng::SceneManager::RegisterScene(2, "MainGame", &MainGameScene::Build);
     eng::SceneManager::RegisterScene(3, "ResultGame", &ResultScene::Build);

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "../platform/engine/StepUntil.h"
 #include "core/EventDispatcher.h"
 #include "core/GameManager.h"
 #include "core/LoadingSceneController.h"
@@ -67,14 +68,7 @@ struct FlowFixture : ::testing::Test {
     eng::ManualClock& clock() { return *engine->manualClock(); }
     void Frames(int n = 1) { engine->StepFrames(n); }
     // Steps frames until the predicate holds or `seconds` of clock time have passed.
-    bool StepUntil(const std::function<bool()>& done, double seconds = 10) {
-        double end = clock().Seconds() + seconds;
-        while (!done()) {
-            if (clock().Seconds() >= end) return false;
-            Frames();
-        }
-        return true;
-    }
+    bool StepUntil(const std::function<bool()>& done, double seconds = 10) { return ::StepUntil(*engine, done, seconds); }
     static int ActiveScene() {
         auto* s = eng::SceneManager::GetActiveScene();
         return s ? s->buildIndex() : -1;

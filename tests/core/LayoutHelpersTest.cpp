@@ -6,6 +6,7 @@
 
 #include "../platform/engine/EngineTestSupport.h"
 #include "core/AutoResize.h"
+#include "core/CameraController.h"
 #include "core/CameraResize.h"
 #include "core/CanvasScalers.h"
 #include "core/IMG2Sprite.h"
@@ -129,6 +130,17 @@ TEST_F(LayoutScreen, CanvasScalersAndScaleFactors) {
         EXPECT_FLOAT_EQ(scaler->matchWidthOrHeight, c.autoCanvasMatch) << c.screen.w;
         GameObject::DestroyImmediate(canvas);
     }
+}
+
+TEST_F(LayoutScreen, RatiosAreNeverZeroAndFollowTheRealScreenOnceAControllerRan) {
+    EXPECT_GT(CameraController::CURRENT_RATIO, 1.0f);
+    EXPECT_FLOAT_EQ(CameraController::TARGET_RATIO, 1334.0f / 750.0f);
+    SetScreen(kTall);
+    GameObject::Create("Camera")->AddComponent<CameraController>();
+    EXPECT_FLOAT_EQ(CameraController::CURRENT_RATIO, 2340.0f / 1080.0f);
+    SetScreen({1080, 1920});
+    CameraController::UpdateRatios();
+    EXPECT_FLOAT_EQ(CameraController::CURRENT_RATIO, 1920.0f / 1080.0f);
 }
 
 TEST_F(LayoutScreen, CameraFitsTheTargetWidthAtOnceOrOverASecond) {
