@@ -1,7 +1,10 @@
 // Whole games played by the perfect player: the awards and speeds of three passes, and the
 // developer option that plays a built-in song to three crowns.
 #include <array>
+#include <unistd.h>
+
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 
 #include "GameplayTestSupport.h"
@@ -83,8 +86,16 @@ TEST_F(GameplayPass, TheAutomaticPlayerStopsWhenTheGameIsLost) {
     EXPECT_TRUE(done);
 }
 
+// The saves of a run go to a folder of the test's own.
+std::string TempDataDir() {
+    auto dir = std::filesystem::temp_directory_path() / ("tambrel-autoplay-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    return dir.string();
+}
+
 TEST(GameplayAutoplayOption, PlaysSong100001ToThreeCrownsHeadless) {
-    std::string cmd = std::string(TAMBREL_BINARY) + " --headless --autoplay 100001 2>/dev/null";
+    std::string dir = TempDataDir();
+    std::string cmd = std::string(TAMBREL_BINARY) + " --headless --data-dir " + dir + " --autoplay 100001 2>/dev/null";
     std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(cmd.c_str(), "r"), pclose);
     ASSERT_TRUE(pipe);
     std::string out;
@@ -97,10 +108,12 @@ TEST(GameplayAutoplayOption, PlaysSong100001ToThreeCrownsHeadless) {
     EXPECT_GT(tiles, 0);
     EXPECT_GE(score, tiles);
     EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << out;
+    std::filesystem::remove_all(dir);
 }
 
 TEST(GameplayAutoplayOption, AnUnknownSongIsRefused) {
-    std::string cmd = std::string(TAMBREL_BINARY) + " --headless --autoplay 42 2>&1";
+    std::string dir = TempDataDir();
+    std::string cmd = std::string(TAMBREL_BINARY) + " --headless --data-dir " + dir + " --autoplay 42 2>&1";
     std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(cmd.c_str(), "r"), pclose);
     ASSERT_TRUE(pipe);
     std::string out;
@@ -109,6 +122,7 @@ TEST(GameplayAutoplayOption, AnUnknownSongIsRefused) {
     int rc = pclose(pipe.release());
     EXPECT_NE(rc, 0);
     EXPECT_NE(out.find("no song with id 42"), std::string::npos) << out;
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace gptest
