@@ -9,11 +9,11 @@
 #include "gameplay/GameplayBridge.h"
 #include "gameplay/NoteSimple.h"
 #include "gameplay/SpeedGameController.h"
+#include "songs/SoundManager.h"
 #include "platform/engine/Format.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Time.h"
 #include "platform/engine/Tween.h"
-#include "songs/SoundManager.h"
 
 namespace Velmoor::Tambrel {
 
@@ -36,6 +36,7 @@ void TambrelGamePlay::OnEnable() {
 }
 
 void TambrelGamePlay::OnDisable() {
+    lastNumTileConsumed = numTileConsumed;
     if (!EventDispatcher::HasInstance()) return;
     auto* bus = EventDispatcher::Instance();
     bus->RemoveListener(EventID::OnLoadSongCompleted, EventCallback::Of(this, &TambrelGamePlay::OnLoadSongCompleted));
@@ -174,11 +175,9 @@ void TambrelGamePlay::GenerateNextTile() {
 
     // A bonus is only drawn, never dropped.
     if (CurrentGameStage == GameStage::Playing && data.subType != TileType::Dual && numTileGenerated > count &&
+        numBonusDrawn < GameRun::MaxBonusPerGame && CounterGame::GetValue(KeyCounter::Score) >= GameRun::ScoreToDropBonus &&
         GameRun::playMode != PlayMode::Online) {
-        const GameConfigDataModel& config = GameManager::GameConfig();
-        if (numBonusDrawn < config.MaxBonusPerGame && CounterGame::GetValue(KeyCounter::Score) >= config.ScoreToDropBonus &&
-            static_cast<float>(RandomExtension::GetRandomNumber(0, 100)) <= config.BonusChance)
-            ++numBonusDrawn;
+        if (static_cast<float>(RandomExtension::GetRandomNumber(0, 100)) <= GameRun::BonusChance) ++numBonusDrawn;
     }
 
     ++numTileGenerated;
@@ -399,7 +398,8 @@ bool TambrelGamePlay::CanContinue() {
         IsNotShowAdsFirstTime = false;
         return false;
     }
-    if (GameManager::RemoteConfigData().RewardedContinueForceShow) return true;
+    bool forced = GameplayBridge::RewardedContinueForceShow ? GameplayBridge::RewardedContinueForceShow() : true;
+    if (forced) return true;
     return GameplayBridge::HasVideoRewarded && GameplayBridge::HasVideoRewarded();
 }
 

@@ -85,6 +85,8 @@ public:
     static inline bool IsEndGame = false;
     static inline bool IsTutorialFirstGame = false;
     static inline bool IsNotShowAdsFirstTime = false;
+    // Tiles pressed in the last game, still readable once its scene is gone (the result screen).
+    static inline int lastNumTileConsumed = 0;
 
     TambrelGamePlay();
     static TambrelGamePlay* Instance() { return s_instance.Get(); }

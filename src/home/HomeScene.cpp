@@ -1,5 +1,7 @@
 #include "home/HomeScene.h"
 
+#include "core/UIPopUpManager.h"
+#include "home/TopBarView.h"
 #include "platform/engine/GameObject.h"
 #include "platform/ui/UiBuild.h"
 
@@ -15,6 +17,8 @@ void HomeScene::Build(eng::Scene&) {
     eng::Text* title = ui::AddText(canvas, "Title", "Orlenne", 110, ui::Palette::Text);
     title->fontStyle = eng::FontStyle::Bold;
     title->rectTransform()->Place({0.5f, 0.6f}, {900, 160});
+    TopBarView::Build(canvas);
+    UIPopUpManager::AddTo(canvas);
 }
 
 }  // namespace Velmoor::Tambrel

@@ -1,6 +1,5 @@
 #pragma once
-// The result scene (build index 3): a plain screen with the song, the score and the Home and
-// Replay buttons, until the result screen is built.
+// The result scene (build index 3): the result screen under the top bar, with its popups.
 namespace eng {
 class Scene;
 }

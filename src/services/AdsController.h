@@ -26,12 +26,24 @@ public:
             failed();
         }
     }
+    // Shows an interstitial when the pacing allows (force: whatever the pacing says). True when
+    // one was shown now. The stand-in shows one only when a test says so.
+    bool ShowInterstitialAds(bool force) {
+        (void)force;
+        ++interstitialRequests_;
+        return s_interstitialReady;
+    }
+    static void SetInterstitialReadyForTests(bool ready) { s_interstitialReady = ready; }
+    int InterstitialRequests() const { return interstitialRequests_; }
+
     // The ad network's segment from remote configuration.
     void ChangeAdsSegment(const std::string& segment) { segment_ = segment; }
     const std::string& AdsSegment() const { return segment_; }
 
 private:
     static inline bool s_videoReady = false;
+    static inline bool s_interstitialReady = false;
+    int interstitialRequests_ = 0;
     bool isInitialized_ = false;
     std::string segment_;
 };

@@ -25,7 +25,11 @@ public:
     void LogEvent(const std::string& name, const std::string& parameterName, int parameterValue) {
         LogEvent(name, parameterName, std::to_string(parameterValue));
     }
+    static inline const std::string PLAY_SONG_MP3 = "play_song_mp3";
+    static inline const std::string PLAY_SONG_UPLOAD = "play_song_upload";
+
     void PlaySong(int songID) { LogEvent("play_song", INDEX, songID); }
+    void PlaySongUpload() { LogEvent(PLAY_SONG_UPLOAD); }
     void EndSong(const std::string& songName, int percent, int percentGroup) {
         LogEvent("end_song", "song_name", songName);
         LogEvent("end_song", "percent", percent);

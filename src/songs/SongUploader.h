@@ -3,6 +3,7 @@
 // to exist and be initialised once.
 #include "core/EventDispatcher.h"
 #include "core/SingletonMono.h"
+#include "songs/SongUploadDataModel.h"
 
 namespace Velmoor::Tambrel {
 
@@ -10,6 +11,9 @@ class SongUploader : public SingletonMono<SongUploader> {
 public:
     void Initialize() { isInitialized_ = true; }
     bool IsInitialized() const { return isInitialized_; }
+
+    // The uploaded song being played.
+    SongUploadDataModel currentSong;
 
     // Progress of the running download in percent.
     int downloadProcess = 0;

@@ -1,10 +1,7 @@
 // Whole games played by the perfect player: the awards and speeds of three passes, and the
 // developer option that plays a built-in song to three crowns.
 #include <array>
-#include <unistd.h>
-
 #include <cstdio>
-#include <filesystem>
 #include <memory>
 
 #include "GameplayTestSupport.h"
@@ -86,16 +83,8 @@ TEST_F(GameplayPass, TheAutomaticPlayerStopsWhenTheGameIsLost) {
     EXPECT_TRUE(done);
 }
 
-// The saves of a run go to a folder of the test's own.
-std::string TempDataDir() {
-    auto dir = std::filesystem::temp_directory_path() / ("tambrel-autoplay-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
-    return dir.string();
-}
-
 TEST(GameplayAutoplayOption, PlaysSong100001ToThreeCrownsHeadless) {
-    std::string dir = TempDataDir();
-    std::string cmd = std::string(TAMBREL_BINARY) + " --headless --data-dir " + dir + " --autoplay 100001 2>/dev/null";
+    std::string cmd = std::string(TAMBREL_BINARY) + " --headless --autoplay 100001 2>/dev/null";
     std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(cmd.c_str(), "r"), pclose);
     ASSERT_TRUE(pipe);
     std::string out;
@@ -108,12 +97,10 @@ TEST(GameplayAutoplayOption, PlaysSong100001ToThreeCrownsHeadless) {
     EXPECT_GT(tiles, 0);
     EXPECT_GE(score, tiles);
     EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << out;
-    std::filesystem::remove_all(dir);
 }
 
 TEST(GameplayAutoplayOption, AnUnknownSongIsRefused) {
-    std::string dir = TempDataDir();
-    std::string cmd = std::string(TAMBREL_BINARY) + " --headless --data-dir " + dir + " --autoplay 42 2>&1";
+    std::string cmd = std::string(TAMBREL_BINARY) + " --headless --autoplay 42 2>&1";
     std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(cmd.c_str(), "r"), pclose);
     ASSERT_TRUE(pipe);
     std::string out;
@@ -122,7 +109,6 @@ TEST(GameplayAutoplayOption, AnUnknownSongIsRefused) {
     int rc = pclose(pipe.release());
     EXPECT_NE(rc, 0);
     EXPECT_NE(out.find("no song with id 42"), std::string::npos) << out;
-    std::filesystem::remove_all(dir);
 }
 
 }  // namespace gptest

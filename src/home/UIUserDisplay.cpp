@@ -1,0 +1,308 @@
+#include "home/UIUserDisplay.h"
+
+#include <algorithm>
+
+#include "core/EventDispatcher.h"
+#include "core/GameManager.h"
+#include "core/LifeManager.h"
+#include "core/Shared.h"
+#include "core/UIPopUpManager.h"
+#include "home/LevelUpReward.h"
+#include "platform/engine/Format.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Time.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/Text.h"
+#include "progression/AchievementHelper.h"
+#include "progression/GameResultController.h"
+#include "songs/SoundManager.h"
+
+namespace Velmoor::Tambrel {
+
+namespace {
+
+CurrencyDisplay* CurrentBar() { return UIUserDisplay::Instance(); }
+
+void SetText(const eng::Ref<eng::Text>& label, const std::string& text) {
+    if (auto* t = label.Get()) t->text = text;
+}
+
+struct Handler {
+    EventID id;
+    void (UIUserDisplay::*method)(const EventParam&);
+};
+constexpr Handler kHandlers[] = {
+    {EventID::LifeChanged, &UIUserDisplay::OnLifeChanged},       {EventID::LevelChanged, &UIUserDisplay::OnLevelChanged},
+    {EventID::ExpChanged, &UIUserDisplay::OnExpChanged},         {EventID::DiamondChanged, &UIUserDisplay::OnDiamondChanged},
+    {EventID::CoinChanged, &UIUserDisplay::OnCoinChanged},       {EventID::AchievementTaked, &UIUserDisplay::OnAchievementTaked},
+};
+
+}  // namespace
+
+void UIUserDisplay::Awake() {
+    s_instance = this;
+    ProfileManager::SetCurrencyDisplay(&CurrentBar);
+}
+
+void UIUserDisplay::OnEnable() {
+    ShowProfileInfo();
+    for (const Handler& h : kHandlers) EventDispatcher::Instance()->RegisterListener(h.id, EventCallback::Of(this, h.method));
+}
+
+void UIUserDisplay::OnDisable() {
+    if (!EventDispatcher::HasInstance()) return;
+    for (const Handler& h : kHandlers) EventDispatcher::Instance()->RemoveListener(h.id, EventCallback::Of(this, h.method));
+}
+
+void UIUserDisplay::OnDestroy() {
+    // Whatever is still flying or waiting for its popup is the player's all the same.
+    std::vector<Flight> flying = std::move(flights_);
+    flights_.clear();
+    if (ProfileManager::HasInstance()) {
+        std::vector<int> levels;
+        if (levelUpWaiting_ && GameManager::HasInstance()) levels = GameManager::Instance()->ListLevelUp();
+        for (Flight& f : flying) {
+            f.tween.Kill();
+            if (f.kind != Reward::Exp) {
+                Credit(f.kind, f.amount);
+                continue;
+            }
+            std::vector<int> reached = ProfileManager::Instance()->AddExpForUser(f.amount);
+            levels.insert(levels.end(), reached.begin(), reached.end());
+        }
+        if (!levels.empty()) {
+            eng::Log::Info("[UIUserDisplay] Level-up reward paid without its popup");
+            LevelUpReward::Of(levels).Pay();
+        }
+    } else if (!flying.empty()) {
+        eng::Log::Warning("[UIUserDisplay] No profile to credit the rewards in flight");
+    }
+    levelUpWaiting_ = false;
+    if (s_instance == this) s_instance.Reset();
+}
+
+// ---- What the bar shows ----
+
+void UIUserDisplay::ShowProfileInfo() {
+    // No social login exists yet, so there is no profile picture to show.
+    if (auto* avatar = imgAvatar.Get()) avatar->SetActive(false);
+    ShowLife();
+    ShowLevel();
+    auto* profileManager = ProfileManager::Instance();
+    // A count-up running now goes on from what it shows.
+    ShowCoin(profileManager->ShownCoin());
+    ShowDiamond(profileManager->ShownDiamond());
+    CheckBadge();
+}
+
+void UIUserDisplay::ShowLevel() {
+    SetText(txtLevel, std::to_string(ProfileManager::Instance()->Level()));
+    if (auto* fill = m_imgExp.Get()) fill->fillAmount = ExpFill();
+}
+
+void UIUserDisplay::ShowLife() { SetText(txtLife, std::to_string(ProfileManager::Instance()->Life())); }
+
+void UIUserDisplay::CheckBadge() {
+    if (auto* badge = objNotifyAchievement.Get())
+        badge->SetActive(!AchievementHelper::Instance()->IsAchievementCompletedHasClaimed());
+}
+
+float UIUserDisplay::ExpFill() {
+    auto* profileManager = ProfileManager::Instance();
+    ConfigUserLevelItem next = GameManager::Instance()->GetConfigUserByLevel(profileManager->Level() + 1);
+    if (next.ExpNeedtoNextLevel <= 0) return 1.0f;
+    return static_cast<float>(profileManager->Exp()) / static_cast<float>(next.ExpNeedtoNextLevel);
+}
+
+std::string UIUserDisplay::CountdownText(int seconds) { return eng::Format("{0:d2} : {1:d2}", seconds / 60, seconds % 60); }
+
+void UIUserDisplay::ShowCoin(int value) { SetText(txtCoin, std::to_string(value)); }
+void UIUserDisplay::ShowDiamond(int value) { SetText(txtDiamond, std::to_string(value)); }
+
+void UIUserDisplay::OnLifeChanged(const EventParam&) { ShowLife(); }
+void UIUserDisplay::OnLevelChanged(const EventParam&) { ShowLevel(); }
+void UIUserDisplay::OnExpChanged(const EventParam&) { ShowLevel(); }
+void UIUserDisplay::OnCoinChanged(const EventParam&) { ShowCoin(ProfileManager::Instance()->Coin()); }
+void UIUserDisplay::OnDiamondChanged(const EventParam&) { ShowDiamond(ProfileManager::Instance()->Diamond()); }
+void UIUserDisplay::OnAchievementTaked(const EventParam&) { CheckBadge(); }
+
+void UIUserDisplay::Update() {
+    auto* countdown = txtTimeCoundDown.Get();
+    if (ProfileManager::Instance()->Life() >= ProfileManager::Instance()->MaxLife()) {
+        if (countdown) countdown->gameObject()->SetActive(false);
+        return;
+    }
+    timeCount += eng::Time::deltaTime();
+    if (timeCount < updateTime) return;
+    timeCount = 0;
+    if (!countdown) return;
+    countdown->gameObject()->SetActive(true);
+    countdown->text = CountdownText(LifeManager::Instance()->secondRemaining);
+}
+
+// ---- Boards ----
+
+void UIUserDisplay::ShowPopUp(int index) {
+    SoundManager::Instance()->PlayButtonSound();
+    UIPopUpManager* popups = UIPopUpManager::Instance();
+    if (!popups) return;
+    eng::GameObject* before = nullptr;
+    for (auto& ref : popups->listPopUp)
+        if (auto* go = ref.Get(); go && go->activeSelf()) {
+            before = go;
+            break;
+        }
+    popups->CloseNewestPopUp();
+    // The popup went away without a back press: its back action goes with it, or the next
+    // press would be spent on a popup that is no longer there.
+    if (before && !before->activeSelf()) popups->RemoveBackAction();
+    auto it = boardPrefabs.find(index);
+    if (it == boardPrefabs.end()) {
+        eng::Log::Warning("[UIUserDisplay] No board " + std::to_string(index));
+        return;
+    }
+    boardPopUp[index] = popups->CreatePopUp(it->second, PopUpAppearType::MoveDownToUp, 0.4f, {0, 0, 0}, false, false);
+}
+
+// ---- Fly-ins ----
+
+void UIUserDisplay::AnimationExpAdd(int expAdd, eng::Vec3 startPos) { Fly(Reward::Exp, expAdd, startPos); }
+void UIUserDisplay::AnimationCoinAdd(int coinAdd, eng::Vec3 startPos) { Fly(Reward::Coin, coinAdd, startPos); }
+void UIUserDisplay::AnimationDiamondAdd(int diamondAdd, eng::Vec3 startPos) { Fly(Reward::Diamond, diamondAdd, startPos); }
+
+void UIUserDisplay::Fly(Reward kind, int amount, eng::Vec3 startPos) {
+    eng::Ref<eng::GameObject> target = kind == Reward::Exp ? levelObj : kind == Reward::Coin ? coinObj : diamondObj;
+    eng::Ref<eng::GameObject> effect = kind == Reward::Exp    ? effectExpAdded
+                                       : kind == Reward::Coin ? effectCoinAdded
+                                                              : effectDiamondAdded;
+    eng::Vec3 end = target ? target->WorldPosition() : startPos;
+    if (auto* fx = effect.Get()) {
+        fx->SetWorldPosition(startPos);
+        fx->SetActive(true);
+    }
+    float r1 = RandomExtension::GetRandomNumber(1.5f, 2.5f);
+    float r2 = RandomExtension::GetRandomNumber(1.5f, 2.5f);
+    std::vector<eng::Vec3> points{startPos, {(startPos.x + end.x) / r2, (startPos.y + end.y) / r1, 0}, end};
+    float duration = kind == Reward::Diamond ? 0.75f : 0.8f;
+    eng::PathType shape = kind == Reward::Coin ? eng::PathType::Linear : eng::PathType::CatmullRom;
+
+    int id = nextFlight_++;
+    // The bar is the tween's target: the flight ends with the bar, which then credits it itself.
+    eng::TweenHandle tween = eng::Tweens::Path(
+        this, std::move(points), duration, shape,
+        [effect](eng::Vec3 p) {
+            if (auto* fx = effect.Get()) fx->SetWorldPosition(p);
+        },
+        10);
+    tween.OnComplete([this, id, effect] {
+        if (auto* fx = effect.Get()) fx->SetActive(false);
+        Arrive(id);
+    });
+    flights_.push_back({id, kind, amount, tween});
+}
+
+void UIUserDisplay::Arrive(int id) {
+    auto it = std::find_if(flights_.begin(), flights_.end(), [id](const Flight& f) { return f.id == id; });
+    if (it == flights_.end()) return;
+    Flight flight = *it;
+    flights_.erase(it);
+    Credit(flight.kind, flight.amount);
+}
+
+void UIUserDisplay::Credit(Reward kind, int amount) {
+    switch (kind) {
+        case Reward::Coin: ProfileManager::Instance()->AddCoin(amount); break;
+        case Reward::Diamond: ProfileManager::Instance()->AddDiamond(amount); break;
+        case Reward::Exp: ExpAdd(amount); break;
+    }
+}
+
+void UIUserDisplay::ExpAdd(int expAdd) {
+    std::vector<int>& levels = GameManager::Instance()->ListLevelUp();
+    std::vector<int> reached = ProfileManager::Instance()->AddExpForUser(expAdd);
+    // A second award while the first waits for its popup joins it: one popup pays both.
+    if (!levelUpWaiting_) levels.clear();
+    levels.insert(levels.end(), reached.begin(), reached.end());
+    if (!levels.empty() && !levelUpWaiting_) {
+        levelUpWaiting_ = true;
+        StartCoroutine(WaitToShowLevelUp(), "WaitToShowLevelUp");
+    }
+}
+
+eng::Task UIUserDisplay::WaitToShowLevelUp() {
+    for (;;) {
+        GameResultController* result = GameResultController::Instance();
+        if (!result || !result->isShowingBonus) break;
+        co_await eng::WaitFrame();
+    }
+    levelUpWaiting_ = false;
+    if (UIPopUpManager* popups = UIPopUpManager::Instance())
+        popups->CreatePopUp(uiLevelUpPopUp, PopUpAppearType::None, 0.4f, {0, 0, 0}, false, true);
+}
+
+// ---- Side panels ----
+
+bool UIUserDisplay::Shown(const eng::Ref<eng::GameObject>& panel) {
+    auto* p = panel.Get();
+    return p && p->activeSelf();
+}
+
+void UIUserDisplay::OnButtonProfile() {
+    SoundManager::Instance()->PlayButtonSound();
+    if (Shown(profile)) {
+        OffBoardProfile();
+        return;
+    }
+    ShowPanel(profile.Get(), PROFILE_SHOWN_X, &UIUserDisplay::OffBoardProfile, "OffBoardProfile");
+    if (Shown(objSetting)) OffBoardSetting();
+}
+
+void UIUserDisplay::OnButtonSetting() {
+    SoundManager::Instance()->PlayButtonSound();
+    if (Shown(objSetting)) {
+        OffBoardSetting();
+        return;
+    }
+    ShowPanel(objSetting.Get(), SETTING_SHOWN_X, &UIUserDisplay::OffBoardSetting, "OffBoardSetting");
+    if (Shown(profile)) OffBoardProfile();
+}
+
+void UIUserDisplay::ShowPanel(eng::GameObject* panel, float shownX, void (UIUserDisplay::*close)(), const char* closeName) {
+    if (!panel) return;
+    panel->SetActive(true);
+    eng::Ref<eng::GameObject> ref = panel;
+    eng::Tweens::Kill(panel);
+    eng::Tweens::Float(panel, panel->localPosition.x, shownX, 0.3f, [ref](float x) {
+        if (auto* p = ref.Get()) p->localPosition.x = x;
+    }).SetEase(eng::Ease::OutQuart);
+    GameManager::Instance()->AddButtonBackAction(this, close, closeName);
+    if (auto* dim = imgBlack.Get()) dim->SetActive(true);
+}
+
+void UIUserDisplay::ClosePanel(eng::GameObject* panel, float hiddenX, void (UIUserDisplay::*close)()) {
+    // Every way of closing takes the panel's back action off the stack (a back press has
+    // already taken it, and then there is nothing to remove).
+    if (GameManager::HasInstance()) GameManager::Instance()->RemoveButtonBackAction(this, close);
+    if (!panel) return;
+    eng::Tweens::Kill(panel);
+    panel->SetActive(false);
+    panel->localPosition.x = hiddenX;
+}
+
+void UIUserDisplay::OffBoardProfile() {
+    ClosePanel(profile.Get(), PROFILE_HIDDEN_X, &UIUserDisplay::OffBoardProfile);
+    if (auto* dim = imgBlack.Get(); dim && !Shown(objSetting)) dim->SetActive(false);
+}
+
+void UIUserDisplay::OffBoardSetting() {
+    ClosePanel(objSetting.Get(), SETTING_HIDDEN_X, &UIUserDisplay::OffBoardSetting);
+    if (auto* dim = imgBlack.Get(); dim && !Shown(profile)) dim->SetActive(false);
+}
+
+void UIUserDisplay::OffBoard() {
+    if (Shown(profile)) OffBoardProfile();
+    if (Shown(objSetting)) OffBoardSetting();
+    if (auto* dim = imgBlack.Get()) dim->SetActive(false);
+}
+
+}  // namespace Velmoor::Tambrel
