@@ -150,7 +150,7 @@ void GameInitializer::OnRegionReply(eng::Ref<GameInitializer> self, bool isError
         if (GameInitializer* initializer = self.Get()) initializer->checking_ = false;
         eng::Prefs::SetInt(PlayerPrefDefine::CHECK_USER_CONSENT_ADS, 1);
         eng::Prefs::SetString(PlayerPrefDefine::CONFIG_USER_ADS, "1");
-        AdsController::ADS_CONSENT = "1";
+        AdsController::ADS_CONSENT.assign(1, '1');  // not = "1": gcc 12 warns wrongly on that
         UIPopupGameTerm::IsAnswer = true;
         eng::Log::Info("Velmoor: Force Consent to true");
     }
