@@ -26,7 +26,10 @@ eng::Button* Counter(eng::GameObject* bar, const std::string& name, const std::s
     eng::Text* text = AddText(pill->gameObject(), "Value", "0", 44, Palette::Text, eng::TextAnchor::MiddleRight);
     text->fontStyle = eng::FontStyle::Bold;
     text->raycastTarget = false;
-    text->rectTransform()->Place({1, 0.5f}, {width - 90, 90}, {-18, 0});
+    text->resizeTextForBestFit = true;
+    text->resizeTextMinSize = 22;
+    text->resizeTextMaxSize = 44;
+    text->rectTransform()->Place({1, 0.5f}, {width - 96, 80}, {-16, 0});
     value = text;
     return pill;
 }
@@ -94,7 +97,7 @@ UIUserDisplay* TopBarView::Build(eng::GameObject* canvas) {
     levelText->fontStyle = eng::FontStyle::Bold;
     levelText->raycastTarget = false;
     display->txtLevel = levelText;
-    eng::Image* track = AddImage(level->gameObject(), "ExpBar", "pill", Palette::Background);
+    eng::Image* track = AddImage(level->gameObject(), "ExpBar", "pill", Palette::PanelLight);
     track->raycastTarget = false;
     track->rectTransform()->Place({1, 0.5f}, {110, 26}, {-12, 0});
     eng::Image* fill = AddImage(track->gameObject(), "ImageExp", "pill", Palette::Positive);

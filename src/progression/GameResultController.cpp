@@ -102,10 +102,7 @@ void GameResultController::ApplyLook(const eng::Ref<eng::Button>& button, const 
     if (!go) return;
     if (auto* bg = go->GetComponent<eng::Image>()) bg->color = look.color;
     if (auto* iconGo = go->FindChild("Icon"))
-        if (auto* icon = iconGo->GetComponent<eng::Image>()) {
-            icon->SetSprite(look.icon);
-            icon->SetNativeSize();
-        }
+        if (auto* icon = iconGo->GetComponent<eng::Image>()) icon->SetSprite(look.icon);
     if (auto* labelGo = go->FindChild("Text"))
         if (auto* label = labelGo->GetComponent<eng::Text>()) label->text = look.label;
 }

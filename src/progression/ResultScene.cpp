@@ -47,6 +47,13 @@ eng::Button* FunctionButton(eng::GameObject* parent, const std::string& name, en
     eng::Image* icon = AddImage(button->gameObject(), "Icon", "icon_play", Palette::Text);
     icon->raycastTarget = false;
     icon->rectTransform()->Place({0, 0.5f}, {64, 64}, {28, 0});
+    // The label beside the icon, made smaller where it would not fit.
+    auto* label = button->gameObject()->FindChild("Text")->GetComponent<eng::Text>();
+    label->rectTransform()->Stretch(100, 8, 16, 8);
+    label->horizontalOverflow = eng::Text::HorizontalWrap::Overflow;
+    label->resizeTextForBestFit = true;
+    label->resizeTextMinSize = 24;
+    label->resizeTextMaxSize = 48;
     return button;
 }
 

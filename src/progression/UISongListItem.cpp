@@ -108,7 +108,7 @@ void UISongListItem::RegisterTemplate() {
         item->txtSongName->rectTransform()->Place({0, 0.5f}, {560, 70}, {40, 30});
         item->txtAuthor = AddText(row, "TextAuthor", "", 38, Palette::TextMuted, eng::TextAnchor::MiddleLeft);
         item->txtAuthor->rectTransform()->Place({0, 0.5f}, {560, 56}, {40, -36});
-        item->txtStar = AddText(row, "TextStar", "", 36, Palette::Accent, eng::TextAnchor::MiddleRight);
+        item->txtStar = AddText(row, "TextStar", "", 36, Palette::Accent, eng::TextAnchor::MiddleLeft);
         item->txtStar->rectTransform()->Place({1, 0.5f}, {120, 56}, {-250, -36});
         item->imgStarIcon = AddImage(item->txtStar->gameObject(), "Icon", "icon_star", Palette::Accent);
         item->imgStarIcon->raycastTarget = false;
