@@ -12,6 +12,7 @@
 #include "home/PopUpLook.h"
 #include "home/UIUserDisplay.h"
 #include "platform/engine/Time.h"
+#include "platform/ui/Slider.h"
 #include "platform/ui/UiBuild.h"
 #include "songs/SoundManager.h"
 
@@ -98,9 +99,10 @@ void UIPopUpLevel::UpdateView() {
     if (auto* t = txtLevelPercent.Get())
         t->text = std::to_string(record.currentEXP) + "/" + std::to_string(next.ExpNeedtoNextLevel);
     if (auto* slider = sliderLevelProcess.Get())
-        slider->fillAmount = next.ExpNeedtoNextLevel > 0
-                                 ? std::clamp(static_cast<float>(record.currentEXP) / static_cast<float>(next.ExpNeedtoNextLevel), 0.0f, 1.0f)
-                                 : 1.0f;
+        slider->SetValue(next.ExpNeedtoNextLevel > 0
+                             ? static_cast<float>(record.currentEXP) / static_cast<float>(next.ExpNeedtoNextLevel)
+                             : 1.0f,
+                         false);
     if (auto* t = txtCoinReward.Get()) t->text = std::to_string(next.RewardCoin);
     size_t shown = std::min<size_t>(txtSongReward.size(), next.SongReward.size());
     for (size_t i = 0; i < shown; ++i) {
@@ -170,11 +172,13 @@ eng::GameObject* BuildLevel(eng::GameObject* parent) {
     eng::Image* track = AddImage(p, "SliderLevel", "pill", Palette::PanelDark);
     track->rectTransform()->Place({0.5f, 1}, {760, 56}, {0, -310});
     eng::Image* fill = AddImage(track->gameObject(), "Fill", "pill", Palette::Positive);
+    fill->raycastTarget = false;
     fill->rectTransform()->Stretch();
-    fill->type = eng::Image::Type::Filled;
-    fill->fillMethod = eng::Image::FillMethod::Horizontal;
-    fill->fillAmount = 0;
-    popup->sliderLevelProcess = fill;
+    auto* slider = track->gameObject()->AddComponent<eng::Slider>();
+    slider->fillRect = fill->rectTransform();
+    slider->interactable = false;
+    slider->transition = eng::Selectable::Transition::None;
+    popup->sliderLevelProcess = slider;
     popup->txtLevelPercent = AddText(p, "TextLevelPercent", "0/0", 44, Palette::Text);
     popup->txtLevelPercent->rectTransform()->Place({0.5f, 1}, {760, 70}, {0, -390});
     popup->txtCoinReward = PopUpLook::AmountRow(p, "CoinReward", "icon_coin", {0, -20});

@@ -9,7 +9,7 @@
 #include "core/UIPopUp.h"
 
 namespace eng {
-class Image;
+class Slider;
 class Text;
 }  // namespace eng
 
@@ -70,8 +70,8 @@ class UIPopUpLevel : public UIPopUp {
 public:
     eng::Ref<eng::Text> txtLevel;
     eng::Ref<eng::Text> txtLevelPercent;
-    // The progress bar, 0 to 1, as a filled image.
-    eng::Ref<eng::Image> sliderLevelProcess;
+    // The progress to the next level, 0 to 1 (shown only: the player cannot move it).
+    eng::Ref<eng::Slider> sliderLevelProcess;
     std::array<eng::Ref<eng::Text>, 3> txtSongReward;
     eng::Ref<eng::Text> txtCoinReward;
 

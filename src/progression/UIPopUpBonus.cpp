@@ -1,14 +1,12 @@
 #include "progression/UIPopUpBonus.h"
 
-#include <cmath>
-
 #include "core/ProfileManager.h"
 #include "core/ScriptLocalization.h"
 #include "core/Shared.h"
 #include "gameplay/CounterGame.h"
 #include "home/PopUpLook.h"
 #include "platform/engine/Time.h"
-#include "platform/engine/Tween.h"
+#include "platform/ui/Animator.h"
 #include "platform/input/Input.h"
 #include "platform/ui/UiBuild.h"
 #include "progression/GameResultController.h"
@@ -61,17 +59,8 @@ void UIPopUpBonus::OpenGift() {
 eng::Task UIPopUpBonus::OpeningGift() {
     takeReward = true;
     SoundManager::Instance()->PlaySound(SoundManager::GIFT);
-    // The gift shakes open.
-    if (auto* gift = giftObject.Get()) {
-        eng::Ref<eng::GameObject> ref = gift;
-        eng::Tweens::Float(gift, 0, 1, 1.0f, [ref](float t) {
-            if (auto* g = ref.Get()) {
-                float s = 1 + 0.25f * t;
-                g->localScale = {s, s, 1};
-                g->localEulerAngles.z = 12.0f * std::sin(t * 8 * 3.14159265f) * (1 - t);
-            }
-        }).SetEase(eng::Ease::Linear);
-    }
+    if (auto* gift = giftObject.Get())
+        if (auto* animator = gift->GetComponent<eng::Animator>()) animator->Play(GIFT_OPENING);
     co_await eng::WaitSeconds(1.0f);
     TakeRewardGift();
     canClosePopUp = true;
@@ -106,6 +95,15 @@ void UIPopUpBonus::RegisterTemplate() {
         icon->rectTransform()->sizeDelta = {260, 260};
         gift->onClick.AddListener(eng::Callback<>::Of(popup, &UIPopUpBonus::OnButtonGift));
         popup->giftObject = gift->gameObject();
+        // The gift swells and shakes open in the second before the reward is paid.
+        eng::AnimClip opening;
+        opening.name = GIFT_OPENING;
+        opening.tracks.push_back({"", eng::AnimProperty::Scale, {{0, 1, eng::Ease::OutQuad}, {0.8f, 1.25f, eng::Ease::InQuad}, {1, 1.1f}}});
+        eng::AnimTrack shake{"", eng::AnimProperty::RotationZ, {}};
+        for (int i = 0; i <= 8; ++i)
+            shake.keys.push_back({i * 0.125f, i == 8 ? 0.0f : (i % 2 ? 12.0f : -12.0f) * (1 - i / 8.0f), eng::Ease::InOutSine});
+        opening.tracks.push_back(std::move(shake));
+        gift->gameObject()->AddComponent<eng::Animator>()->AddState(std::move(opening));
         popup->txtQuality = AddText(gift->gameObject(), "TextQuality", "0", 56, Palette::Text);
         popup->txtQuality->rectTransform()->Place({1, 0}, {100, 80}, {10, -10});
         popup->txtHeart = PopUpLook::AmountRow(p, "Life", "icon_heart", {0, -140}, Palette::Negative);

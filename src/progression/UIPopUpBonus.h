@@ -17,6 +17,8 @@ class UIPopUpBonus : public UIPopUp {
 public:
     static inline const std::string TEMPLATE = "Prefabs/UI_PopUp_Bonus";
     static constexpr float AUTO_CLOSE_SECONDS = 5;
+    // The state of the gift's animator that opens it.
+    static inline const std::string GIFT_OPENING = "gift_opening";
 
     int numberGift = 0, numberHeart = 0, numberCoin = 0, numberDiamond = 0;
     float durationGift = 0;

@@ -5,6 +5,7 @@
 #include "core/LifeManager.h"
 #include "home/UIPopUpBoards.h"
 #include "platform/ui/Graphic.h"
+#include "platform/ui/Slider.h"
 
 using namespace result_test;
 
@@ -92,7 +93,9 @@ TEST_F(BoardsFixture, BoardsLevelShowsTheNextLevelAndItsRewards) {
     const std::string board = "UI_PopUp_Level/Panel";
     EXPECT_EQ(ui->GetText(board + "/TextLevel"), "1");
     EXPECT_EQ(ui->GetText(board + "/TextLevelPercent"), "50/200");
-    EXPECT_FLOAT_EQ(ui->GetFill(board + "/SliderLevel/Fill"), 0.25f);
+    auto* slider = eng::FindObjectsOfType<UIPopUpLevel>().front()->sliderLevelProcess.Get();
+    ASSERT_NE(slider, nullptr);
+    EXPECT_FLOAT_EQ(slider->value(), 0.25f);
     EXPECT_EQ(ui->GetText(board + "/CoinReward/Text"), "25");
     // Three of five ids are shown; an id the catalogue lacks leaves its label as it was.
     EXPECT_EQ(ui->GetText(board + "/TextSongReward0"), "Morning Bell");

@@ -2,6 +2,7 @@
 #include "ResultTestSupport.h"
 
 #include "core/ScriptLocalization.h"
+#include "platform/ui/Animator.h"
 #include "platform/engine/Time.h"
 #include "progression/UIPopUpBonus.h"
 #include "progression/UIPopUpFreeGiftGameResult.h"
@@ -51,6 +52,9 @@ TEST_F(ResultFixture, ResultBonusOnlyWithGiftsAndTheSequenceWaitsForIt) {
 
     ui->ClickAt({540, 300});  // a tap anywhere opens the gift
     EXPECT_TRUE(bonus->takeReward);
+    auto* animator = bonus->giftObject->GetComponent<eng::Animator>();
+    ASSERT_NE(animator, nullptr);
+    EXPECT_EQ(animator->currentState(), UIPopUpBonus::GIFT_OPENING);
     ui->ClickAt({540, 300});  // and a second tap does not open it again
     Seconds(0.8f);
     EXPECT_EQ(record().coin, 0);
