@@ -15,21 +15,21 @@ TEST_F(GameplayEffects, APooledEffectGoesBackAfterTwoSecondsAndWaitsAnewWhenShow
         return go;
     };
     b.pool->AddItem(item);
-    eng::GameObject* fx = b.pool->Spawn("TestEffect", b.board);
-    ASSERT_NE(fx, nullptr);
-    engine.StepSeconds(1.9f);
-    EXPECT_TRUE(fx->activeSelf());
-    engine.StepSeconds(0.15f);
-    EXPECT_FALSE(fx->activeSelf());
-    EXPECT_EQ(b.pool->CountActive("TestEffect"), 0);
-    // Despawned a second time by someone else: ignored.
-    EXPECT_FALSE(b.pool->Despawn(fx));
-    eng::GameObject* again = b.pool->Spawn("TestEffect", b.board);
-    EXPECT_EQ(again, fx);
-    engine.StepSeconds(1.9f);
-    EXPECT_TRUE(again->activeSelf());
-    engine.StepSeconds(0.15f);
-    EXPECT_FALSE(again->activeSelf());
+    eng::GameObject* first = nullptr;
+    // Shown twice: each time it goes back 2 s after it was shown.
+    for (int round = 0; round < 2; ++round) {
+        eng::GameObject* fx = b.pool->Spawn("TestEffect", b.board);
+        ASSERT_NE(fx, nullptr);
+        if (round == 0) first = fx;
+        EXPECT_EQ(fx, first);  // the same object, taken again from the pool
+        engine.StepSeconds(1.9f);
+        EXPECT_TRUE(fx->activeSelf()) << round;
+        engine.StepSeconds(0.15f);
+        EXPECT_FALSE(fx->activeSelf()) << round;
+        EXPECT_EQ(b.pool->CountActive("TestEffect"), 0);
+        // Despawned a second time by someone else: ignored.
+        EXPECT_FALSE(b.pool->Despawn(fx));
+    }
 }
 
 TEST_F(GameplayEffects, AnOrdinaryObjectIsDestroyed) {

@@ -1,8 +1,10 @@
 // Whole games played by the perfect player: the awards and speeds of three passes, and the
 // developer option that plays a built-in song to three crowns.
 #include <array>
+#include <unistd.h>
+
 #include <cstdio>
-#include <memory>
+#include <filesystem>
 
 #include "GameplayTestSupport.h"
 #include "gameplay/AutoPlayer.h"
@@ -83,32 +85,42 @@ TEST_F(GameplayPass, TheAutomaticPlayerStopsWhenTheGameIsLost) {
     EXPECT_TRUE(done);
 }
 
-TEST(GameplayAutoplayOption, PlaysSong100001ToThreeCrownsHeadless) {
-    std::string cmd = std::string(TAMBREL_BINARY) + " --headless --autoplay 100001 2>/dev/null";
-    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(cmd.c_str(), "r"), pclose);
-    ASSERT_TRUE(pipe);
+// Runs the game binary with a data folder of its own; its standard output (and, with
+// withErrors, its error output) and its exit status.
+struct BinaryRun {
     std::string out;
-    char buf[256];
-    while (fgets(buf, sizeof buf, pipe.get())) out += buf;
+    int status = -1;
+};
+BinaryRun Tambrel(const std::string& args, bool withErrors) {
+    auto dir = std::filesystem::temp_directory_path() / ("tambrel-autoplay-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    std::string cmd = std::string(TAMBREL_BINARY) + " --headless --data-dir " + dir.string() + " " + args + (withErrors ? " 2>&1" : " 2>/dev/null");
+    BinaryRun r;
+    if (FILE* pipe = popen(cmd.c_str(), "r")) {
+        char buf[256];
+        while (fgets(buf, sizeof buf, pipe)) r.out += buf;
+        r.status = pclose(pipe);
+    }
+    std::filesystem::remove_all(dir);
+    return r;
+}
+
+TEST(GameplayAutoplayOption, PlaysSong100001ToThreeCrownsHeadless) {
+    BinaryRun r = Tambrel("--autoplay 100001", false);
+    EXPECT_EQ(r.status, 0);
     int score = -1, stars = -1, crowns = -1, tiles = -1;
-    ASSERT_EQ(std::sscanf(out.c_str(), "score=%d stars=%d crowns=%d tiles=%d", &score, &stars, &crowns, &tiles), 4) << out;
+    ASSERT_EQ(std::sscanf(r.out.c_str(), "score=%d stars=%d crowns=%d tiles=%d", &score, &stars, &crowns, &tiles), 4) << r.out;
     EXPECT_EQ(stars, 3);
     EXPECT_EQ(crowns, 3);
     EXPECT_GT(tiles, 0);
     EXPECT_GE(score, tiles);
-    EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << out;
+    EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << r.out;
 }
 
 TEST(GameplayAutoplayOption, AnUnknownSongIsRefused) {
-    std::string cmd = std::string(TAMBREL_BINARY) + " --headless --autoplay 42 2>&1";
-    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(cmd.c_str(), "r"), pclose);
-    ASSERT_TRUE(pipe);
-    std::string out;
-    char buf[256];
-    while (fgets(buf, sizeof buf, pipe.get())) out += buf;
-    int rc = pclose(pipe.release());
-    EXPECT_NE(rc, 0);
-    EXPECT_NE(out.find("no song with id 42"), std::string::npos) << out;
+    BinaryRun r = Tambrel("--autoplay 42", true);
+    EXPECT_NE(r.status, 0);
+    EXPECT_NE(r.out.find("no song with id 42"), std::string::npos) << r.out;
 }
 
 }  // namespace gptest
