@@ -21,11 +21,6 @@ struct GameRun {
     static ListenMode Listen() { return GameManager::ListenMode; }
 
     static bool IsMusicOrUpload() { return IsPlayMusic || playMode == PlayMode::SongUpload; }
-
-    // Bonus drops of the game configuration (none by default).
-    static inline float BonusChance = 0;
-    static inline int MaxBonusPerGame = 0;
-    static inline int ScoreToDropBonus = 0;
 };
 
 struct GameplayBridge {
@@ -37,9 +32,7 @@ struct GameplayBridge {
     static inline std::function<void(int skinId)> OnChangeThemesInGame;
     // A notification popup is open: the start tile ignores taps.
     static inline std::function<bool()> IsShowingNotification;
-    // The continue offer: remote configuration may force it; otherwise a rewarded video must be
-    // ready. Unset: forced (the remote default).
-    static inline std::function<bool()> RewardedContinueForceShow;
+    // A rewarded video is ready (the continue offer needs one unless remote configuration forces it).
     static inline std::function<bool()> HasVideoRewarded;
 
     // Song audio of music and uploaded songs.
@@ -95,7 +88,6 @@ struct GameplayBridge {
         LogAchievement = nullptr;
         OnChangeThemesInGame = nullptr;
         IsShowingNotification = nullptr;
-        RewardedContinueForceShow = nullptr;
         HasVideoRewarded = nullptr;
         songAudio = {};
         display = {};

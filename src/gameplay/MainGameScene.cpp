@@ -28,7 +28,6 @@ void MainGameScene::ConnectBridge() {
         auto* popups = UIPopUpManager::Instance();
         return popups && popups->isShowNotifi;
     };
-    GameplayBridge::RewardedContinueForceShow = [] { return GameManager::RemoteConfigData().RewardedContinueForceShow; };
     GameplayBridge::HasVideoRewarded = [] { return AdsController::HasVideoRewawrded(); };
     auto& handOff = GameplayBridge::handOff;
     handOff.ContinueOffered = [] {

@@ -9,11 +9,11 @@
 #include "gameplay/GameplayBridge.h"
 #include "gameplay/NoteSimple.h"
 #include "gameplay/SpeedGameController.h"
-#include "songs/SoundManager.h"
 #include "platform/engine/Format.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Time.h"
 #include "platform/engine/Tween.h"
+#include "songs/SoundManager.h"
 
 namespace Velmoor::Tambrel {
 
@@ -175,9 +175,11 @@ void TambrelGamePlay::GenerateNextTile() {
 
     // A bonus is only drawn, never dropped.
     if (CurrentGameStage == GameStage::Playing && data.subType != TileType::Dual && numTileGenerated > count &&
-        numBonusDrawn < GameRun::MaxBonusPerGame && CounterGame::GetValue(KeyCounter::Score) >= GameRun::ScoreToDropBonus &&
         GameRun::playMode != PlayMode::Online) {
-        if (static_cast<float>(RandomExtension::GetRandomNumber(0, 100)) <= GameRun::BonusChance) ++numBonusDrawn;
+        const GameConfigDataModel& config = GameManager::GameConfig();
+        if (numBonusDrawn < config.MaxBonusPerGame && CounterGame::GetValue(KeyCounter::Score) >= config.ScoreToDropBonus &&
+            static_cast<float>(RandomExtension::GetRandomNumber(0, 100)) <= config.BonusChance)
+            ++numBonusDrawn;
     }
 
     ++numTileGenerated;
@@ -398,8 +400,7 @@ bool TambrelGamePlay::CanContinue() {
         IsNotShowAdsFirstTime = false;
         return false;
     }
-    bool forced = GameplayBridge::RewardedContinueForceShow ? GameplayBridge::RewardedContinueForceShow() : true;
-    if (forced) return true;
+    if (GameManager::RemoteConfigData().RewardedContinueForceShow) return true;
     return GameplayBridge::HasVideoRewarded && GameplayBridge::HasVideoRewarded();
 }
 

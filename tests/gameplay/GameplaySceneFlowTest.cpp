@@ -71,7 +71,7 @@ TEST_F(GameplaySceneFlow, TheContinueOfferIsHandedOverAndAContinuePlaysOn) {
     EXPECT_EQ(stage(), GameStage::Playing);
     EXPECT_EQ(Score(), 1);
     // Remote configuration no longer forces the offer and no video is ready: the game ends.
-    GameplayBridge::RewardedContinueForceShow = [] { return false; };
+    GameManager::RemoteConfigData().RewardedContinueForceShow = false;
     GameplayBridge::HasVideoRewarded = [] { return false; };
     for (int i = 0; i < 3000 && stage() != GameStage::GameOver; ++i) engine.StepFrames(1);
     engine.StepSeconds(1.5f);

@@ -95,6 +95,7 @@ protected:
         GameRun::IsPlayMusic = false;
         GameManager::ListenMode = ListenMode::Normal;
         GameplayBridge::Reset();
+        GameManager::RemoteConfigData().RewardedContinueForceShow = true;
         eng::AudioService::Reset();
         SoundManager::ResetForTests();
         SoundManager::Instance()->Initialize();
