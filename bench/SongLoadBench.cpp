@@ -66,6 +66,26 @@ size_t TileBytes(const TileList& tiles) {
     return n;
 }
 
+// Runs one load per iteration and reports the tiles, the peak heap of a load and the tile list's
+// own bytes.
+template <typename Load>
+void MeasureLoads(benchmark::State& state, const std::string& label, Load load) {
+    size_t peak = 0, tileBytes = 0, tiles = 0;
+    for (auto _ : state) {
+        long long base = g_live;
+        ResetPeak();
+        BuiltTiles built = load();
+        benchmark::DoNotOptimize(built);
+        peak = static_cast<size_t>(PeakAbove(base));
+        tileBytes = TileBytes(built.tiles);
+        tiles = built.tiles.size();
+    }
+    state.SetLabel(label);
+    state.counters["tiles"] = static_cast<double>(tiles);
+    state.counters["peak_heap_bytes"] = static_cast<double>(peak);
+    state.counters["tile_list_bytes"] = static_cast<double>(tileBytes);
+}
+
 void BM_LoadBuiltInScore(benchmark::State& state) {
     std::string file = Longest(".bytes");
     if (file.empty()) {
@@ -74,21 +94,10 @@ void BM_LoadBuiltInScore(benchmark::State& state) {
     }
     std::string id = file.substr(0, file.size() - 6);
     SongLoader loader;
-    size_t allocated = 0, tileBytes = 0, tiles = 0;
-    for (auto _ : state) {
-        long long base = g_live;
-        ResetPeak();
+    MeasureLoads(state, id, [&] {
         auto song = loader.Load(id);
-        auto built = BuildScoreTiles(song->listView, song->dictNote, id);
-        benchmark::DoNotOptimize(built);
-        allocated = static_cast<size_t>(PeakAbove(base));
-        tileBytes = TileBytes(built.tiles);
-        tiles = built.tiles.size();
-    }
-    state.SetLabel(id);
-    state.counters["tiles"] = static_cast<double>(tiles);
-    state.counters["peak_heap_bytes"] = static_cast<double>(allocated);
-    state.counters["tile_list_bytes"] = static_cast<double>(tileBytes);
+        return BuildScoreTiles(song->listView, song->dictNote, id);
+    });
 }
 BENCHMARK(BM_LoadBuiltInScore)->Unit(benchmark::kMillisecond);
 
@@ -102,22 +111,11 @@ void BM_LoadMidiSong(benchmark::State& state) {
     auto text = eng::Resources::LoadText("Songs/" + file);
     std::vector<uint8_t> bytes(text->begin(), text->end());
     SongLoader loader;
-    size_t allocated = 0, tileBytes = 0, tiles = 0;
-    for (auto _ : state) {
-        long long base = g_live;
-        ResetPeak();
+    MeasureLoads(state, file, [&] {
         auto song = loader.LoadSongMidi(bytes);
         std::map<int, std::shared_ptr<TBDuetNote>> slots;
-        auto built = BuildMidiTiles(song->listView, song->listPlayBack, slots);
-        benchmark::DoNotOptimize(built);
-        allocated = static_cast<size_t>(PeakAbove(base));
-        tileBytes = TileBytes(built.tiles);
-        tiles = built.tiles.size();
-    }
-    state.SetLabel(file);
-    state.counters["tiles"] = static_cast<double>(tiles);
-    state.counters["peak_heap_bytes"] = static_cast<double>(allocated);
-    state.counters["tile_list_bytes"] = static_cast<double>(tileBytes);
+        return BuildMidiTiles(song->listView, song->listPlayBack, slots);
+    });
 }
 BENCHMARK(BM_LoadMidiSong)->Unit(benchmark::kMillisecond);
 }  // namespace

@@ -175,26 +175,34 @@ float TBTrackData::AnalyticsOneNote(TBConvertData& data, const std::string& text
         return v;
     };
 
+    // Sounds one token at t: its first slot as the view note when asked (returns whether it made
+    // one), the other slots as chord notes, or all slots spread over its length for an ornament.
+    auto emit = [&](const InfoANote& info, bool makeViewNote) {
+        const float d = info.GetHeight() * tpt;
+        size_t first = 0;
+        bool made = false;
+        if (makeViewNote && !info.ids.empty() && !info.ids[0].empty()) {
+            auto v = makeView(info.ids[0][0], d);
+            made = true;
+            if (!info.isContinuous) {
+                data.AddNote(v, v);
+                first = 1;
+            }
+        }
+        if (!info.isContinuous) {
+            for (size_t s = first; s < info.ids.size(); ++s)
+                for (int id : info.ids[s]) chordNote(id, d);
+        } else {
+            subNotes(info, d);
+        }
+        return made;
+    };
+
     auto eqParts = SplitNonEmpty(text, '=');
     bool isGroup = text.find('=') != std::string::npos && eqParts.size() == 2;
     if (!isGroup) {
-        auto info = GetNoteInfo(instrument, text, coff);
-        if (info) {
-            const float d = info->GetHeight() * tpt;
-            size_t first = 0;
-            if (isTrackView && !info->ids.empty() && !info->ids[0].empty()) {
-                auto v = makeView(info->ids[0][0], d);
-                if (!info->isContinuous) {
-                    data.AddNote(v, v);
-                    first = 1;
-                }
-            }
-            if (!info->isContinuous) {
-                for (size_t s = first; s < info->ids.size(); ++s)
-                    for (int id : info->ids[s]) chordNote(id, d);
-            } else {
-                subNotes(*info, d);
-            }
+        if (auto info = GetNoteInfo(instrument, text, coff)) {
+            emit(*info, isTrackView);
             if (!info->ids.empty()) result = x + info->GetHeight();
         }
     } else {
@@ -236,22 +244,9 @@ float TBTrackData::AnalyticsOneNote(TBConvertData& data, const std::string& text
             for (const auto& m : members) {
                 auto info = GetNoteInfo(instrument, m, coff);
                 if (!info) continue;
-                const float d = info->GetHeight() * tpt;
-                size_t first = 0;
-                if (isTrackView && !madeView && !info->ids.empty() && !info->ids[0].empty()) {
-                    auto v = makeView(info->ids[0][0], d);
+                if (emit(*info, isTrackView && !madeView)) {
                     madeView = true;
                     groupLength = info->GetHeight();
-                    if (!info->isContinuous) {
-                        data.AddNote(v, v);
-                        first = 1;
-                    }
-                }
-                if (!info->isContinuous) {
-                    for (size_t s = first; s < info->ids.size(); ++s)
-                        for (int id : info->ids[s]) chordNote(id, d);
-                } else {
-                    subNotes(*info, d);
                 }
             }
             if (madeView) result = x + groupLength;
