@@ -17,7 +17,12 @@ struct CloudUser {
 
 class FirebaseController : public SingletonMono<FirebaseController> {
 public:
-    void Initialize() { isInitialized_ = true; }
+    // There is no remote service behind this stand-in: the built-in or last saved remote values
+    // are all there is, so the configuration counts as fetched and a first launch does not wait.
+    void Initialize() {
+        isInitialized_ = true;
+        IsLoadConfigCompleted = true;
+    }
     bool IsInitialized() const { return isInitialized_; }
     // Remote configuration has been fetched (set by the remote-configuration share).
     static inline bool IsLoadConfigCompleted = false;

@@ -95,10 +95,13 @@ TEST_F(ConsentGate, ALateReplyIsStillApplied) {
 }
 
 TEST_F(ConsentGate, ALateEuReplyOpensThePanelWhileTheStartUpSceneIsStillUp) {
-    // A first launch waits up to 3 s more for remote configuration: the reply lands in that wait.
+    // A first launch waits up to 3 s more for remote configuration still on its way: the reply
+    // lands in that wait.
     eng::RegionCheck::SetRegion("EU");
     eng::RegionCheck::SetReplyDelay(-1);
     Boot();
+    ASSERT_TRUE(StepUntil([&] { return GameInitializer::isInit; }, 1));
+    FirebaseController::IsLoadConfigCompleted = false;
     ASSERT_TRUE(StepUntil([&] { return log.Contains("AdsController "); }, 5));
     ASSERT_EQ(ActiveScene(), 0);
     EXPECT_EQ(ConsentPanel(), nullptr);
