@@ -13,6 +13,7 @@
 #include "platform/engine/Log.h"
 #include "platform/host/Host.h"
 #include "platform/host/Notifications.h"
+#include "platform/storage/AtomicFile.h"
 #include "platform/storage/DataFolder.h"
 #include "platform/engine/Scene.h"
 
@@ -106,6 +107,8 @@ GameApp::GameApp(AppOptions options) : options_(std::move(options)) {
     else if (!options_.screenshot.empty()) video.video = eng::PlatformOptions::Video::Software;
     platform_ = std::make_unique<eng::Platform>(*engine_, video);
     if (!options_.dataDir.empty()) eng::DataFolder::SetPath(options_.dataDir);
+    // Writes cut short by a crash or a kill leave temp files next to the saves; clear them once.
+    eng::AtomicFile::RemoveStaleTemps(eng::DataFolder::Path());
     // Headless runs and tests hear nothing; what would have sounded is recorded.
     eng::AudioSettings audio;
     eng::AudioService::Set(eng::CreateAudioEngine(options_.headless || options_.manualClock ? eng::AudioBackend::Null : eng::AudioBackend::Sdl,

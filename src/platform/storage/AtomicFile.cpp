@@ -1,5 +1,7 @@
 #include "platform/storage/AtomicFile.h"
 
+#include <csignal>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -117,6 +119,38 @@ bool AtomicFile::Remove(const fs::path& file) {
         return true;
     }
     return false;
+}
+
+namespace {
+// ".<target>.<pid>.<n>.tmp": the writer's process id, or -1 when the name is not of that form.
+long TempWriterPid(const std::string& name) {
+    if (name.size() < 8 || name[0] != '.' || !name.ends_with(AtomicFile::kTempSuffix)) return -1;
+    std::string stem = name.substr(0, name.size() - AtomicFile::kTempSuffix.size());
+    auto counterDot = stem.rfind('.');
+    if (counterDot == std::string::npos || counterDot == 0) return -1;
+    auto pidDot = stem.rfind('.', counterDot - 1);
+    if (pidDot == std::string::npos || pidDot == 0) return -1;
+    std::string pid = stem.substr(pidDot + 1, counterDot - pidDot - 1);
+    std::string counter = stem.substr(counterDot + 1);
+    auto digits = [](const std::string& t) { return !t.empty() && t.size() < 12 && t.find_first_not_of("0123456789") == std::string::npos; };
+    if (!digits(pid) || !digits(counter)) return -1;
+    return std::stol(pid);
+}
+}  // namespace
+
+int AtomicFile::RemoveStaleTemps(const fs::path& folder) {
+    int removed = 0;
+    std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator(folder, fs::directory_options::skip_permission_denied, ec);
+         !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+        if (!it->is_regular_file(ec)) continue;
+        long pid = TempWriterPid(it->path().filename().string());
+        if (pid <= 0) continue;
+        // A writer that still runs (this process too) may be between its write and its rename.
+        if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
+        if (fs::remove(it->path(), ec)) ++removed;
+    }
+    return removed;
 }
 
 }  // namespace eng

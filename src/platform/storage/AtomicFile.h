@@ -35,6 +35,10 @@ public:
 
     // Names of temp files start with "." and end with this, so they never look like a target.
     static constexpr std::string_view kTempSuffix = ".tmp";
+
+    // Removes the temp files under a folder (and its sub-folders) that a writer killed mid-write
+    // left behind: those whose process is gone. Returns how many went.
+    static int RemoveStaleTemps(const std::filesystem::path& folder);
 };
 
 }  // namespace eng

@@ -4,6 +4,10 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "platform/storage/AtomicFile.h"
 #include "platform/storage/DataFolder.h"
@@ -147,3 +151,27 @@ TEST(StorageDataFolder, SetPathAndScopedFolders) {
 }
 
 }  // namespace
+
+TEST(StorageStaleTemps, TempsOfGoneWritersAreCleared) {
+    eng::ScopedDataFolder folder;
+    pid_t child = fork();
+    if (child == 0) _exit(0);
+    ASSERT_GT(child, 0);
+    waitpid(child, nullptr, 0);  // a writer that is gone
+    const std::string dead = std::to_string(child), live = std::to_string(getpid());
+    const auto& root = folder.Path();
+    std::filesystem::create_directories(root / "Music");
+    struct Case { std::filesystem::path file; bool stays; };
+    std::vector<Case> cases = {
+        {root / (".user_data." + dead + ".3.tmp"), false},
+        {root / ("Music/.Sakura.json." + dead + ".0.tmp"), false},
+        {root / (".user_data." + live + ".4.tmp"), true},  // this process may still be writing it
+        {root / "user_data", true},
+        {root / ".notes.tmp", true},
+        {root / (".user_data.x" + dead + ".3.tmp"), true},
+    };
+    for (auto& c : cases) ASSERT_TRUE(eng::AtomicFile::Write(c.file, "x")) << c.file;
+    EXPECT_EQ(eng::AtomicFile::RemoveStaleTemps(root), 2);
+    for (auto& c : cases) EXPECT_EQ(std::filesystem::exists(c.file), c.stays) << c.file;
+    EXPECT_EQ(eng::AtomicFile::RemoveStaleTemps(root / "missing"), 0);
+}
