@@ -17,21 +17,7 @@ float ScrollRectMove::FlickTarget(float currentV, eng::Vec2 distance, float cont
 }
 
 float ScrollRectMove::SmoothDamp(float current, float target, float& velocity, float smoothTime, float dt) {
-    smoothTime = std::max(0.0001f, smoothTime);
-    if (dt <= 0) return current;
-    float omega = 2.0f / smoothTime;
-    float x = omega * dt;
-    float decay = 1.0f / (1.0f + x + 0.48f * x * x + 0.235f * x * x * x);
-    float change = current - target;
-    float temp = (velocity + omega * change) * dt;
-    velocity = (velocity - omega * temp) * decay;
-    float output = target + (change + temp) * decay;
-    // Never past the target.
-    if ((target - current > 0) == (output > target)) {
-        output = target;
-        velocity = 0;
-    }
-    return output;
+    return eng::Mathf::SmoothDamp(current, target, velocity, smoothTime, dt);
 }
 
 eng::ScrollRect* ScrollRectMove::Scroll() { return GetComponent<eng::ScrollRect>(); }

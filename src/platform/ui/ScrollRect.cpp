@@ -14,23 +14,6 @@ float RubberDelta(float over, float viewSize) {
     return (1 - 1 / ((std::fabs(over) * 0.55f / viewSize) + 1)) * viewSize * (over < 0 ? -1.f : 1.f);
 }
 
-// Critically damped approach of current to target (the usual smooth damp).
-float SmoothDamp(float current, float target, float& speed, float smoothTime, float dt) {
-    smoothTime = std::max(0.0001f, smoothTime);
-    float omega = 2 / smoothTime;
-    float x = omega * dt;
-    float exp = 1 / (1 + x + 0.48f * x * x + 0.235f * x * x * x);
-    float change = current - target;
-    float temp = (speed + omega * change) * dt;
-    speed = (speed - omega * temp) * exp;
-    float out = target + (change + temp) * exp;
-    if ((target - current > 0) == (out > target)) {
-        out = target;
-        speed = dt > 0 ? (out - target) / dt : 0;
-    }
-    return out;
-}
-
 float Get(Vec2 v, int axis) { return axis == 0 ? v.x : v.y; }
 void Set(Vec2& v, int axis, float f) { (axis == 0 ? v.x : v.y) = f; }
 
@@ -209,7 +192,7 @@ void ScrollRect::LateUpdate() {
             if (movementType == MovementType::Elastic && off != 0) {
                 float speed = Get(velocity, axis);
                 float p = Get(pos, axis);
-                Set(pos, axis, SmoothDamp(p, p + off, speed, elasticity, dt));
+                Set(pos, axis, Mathf::SmoothDamp(p, p + off, speed, elasticity, dt));
                 if (std::fabs(speed) < 1) speed = 0;
                 Set(velocity, axis, speed);
             } else if (inertia) {
