@@ -11,6 +11,7 @@ PACKAGES=(
   libsndfile1-dev libsamplerate0-dev libaubio-dev libtag1-dev
   libimgui-dev libsqlite3-dev
   midicsv python3
+  redis-server libhiredis-dev libsodium-dev libwebsocketpp-dev libasio-dev libboost-dev aubio-tools
 )
 missing=()
 for p in "${PACKAGES[@]}"; do
