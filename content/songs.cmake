@@ -2,7 +2,7 @@
 # <build>/resources/Songs/<id>.bytes by tambrel_pack. <build>/resources is the game's first
 # resource root, searched before the repo's resources/.
 set(TAMBREL_BUILD_RESOURCES ${CMAKE_BINARY_DIR}/resources)
-target_compile_definitions(tambrel_platform PUBLIC TAMBREL_BUILD_RESOURCES_DIR="${TAMBREL_BUILD_RESOURCES}")
+string(APPEND TAMBREL_BUILD_PATHS "#define TAMBREL_BUILD_RESOURCES_DIR \"${TAMBREL_BUILD_RESOURCES}\"\n#define TAMBREL_PACK_TOOL \"$<TARGET_FILE:tambrel_pack>\"\n")
 
 add_executable(tambrel_pack ${CMAKE_CURRENT_LIST_DIR}/tools/pack.cpp)
 target_link_libraries(tambrel_pack PRIVATE tambrel_platform)
@@ -26,7 +26,6 @@ add_dependencies(tambrel tambrel_songs)
 function(tambrel_content_wire_tests)
   if(TARGET tambrel_tests)
     add_dependencies(tambrel_tests tambrel_songs)
-    target_compile_definitions(tambrel_tests PRIVATE TAMBREL_PACK_TOOL="$<TARGET_FILE:tambrel_pack>")
   endif()
 endfunction()
 cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL tambrel_content_wire_tests)

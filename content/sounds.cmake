@@ -12,4 +12,4 @@ add_custom_command(
   VERBATIM)
 add_custom_target(sounds ALL DEPENDS ${TAMBREL_SOUNDS_OUT}/bank.txt)
 add_dependencies(tambrel sounds)
-target_compile_definitions(tambrel_platform PUBLIC TAMBREL_SOUNDS_DIR="${TAMBREL_SOUNDS_OUT}")
+string(APPEND TAMBREL_BUILD_PATHS "#define TAMBREL_SOUNDS_DIR \"${TAMBREL_SOUNDS_OUT}\"\n")

@@ -1,3 +1,4 @@
+#include "tambrel/BuildPaths.h"
 #include "core/GameManager.h"
 
 #include <filesystem>

@@ -1,6 +1,7 @@
 // Runs the content tools' own checks on the shipped content: every built-in score lints clean, the
 // score reader keeps the game's rules, and the committed MIDI songs are what the tool makes from
 // their scores today.
+#include "tambrel/BuildPaths.h"
 #include <gtest/gtest.h>
 
 #include <cstdlib>

@@ -1,3 +1,4 @@
+#include "tambrel/BuildPaths.h"
 #include <gtest/gtest.h>
 
 #include <filesystem>

@@ -1,5 +1,6 @@
 // Whole games played by the perfect player: the awards and speeds of three passes, and the
 // developer option that plays a built-in song to three crowns.
+#include "tambrel/BuildPaths.h"
 #include <array>
 #include <unistd.h>
 

@@ -1,3 +1,4 @@
+#include "tambrel/BuildPaths.h"
 #include "platform/audio/AudioEngine.h"
 
 #include <filesystem>

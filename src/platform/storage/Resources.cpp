@@ -1,3 +1,4 @@
+#include "tambrel/BuildPaths.h"
 #include "platform/storage/Resources.h"
 
 #include <mutex>
