@@ -19,7 +19,7 @@ const char* EventIDName(EventID id) {
 }
 
 void EventDispatcher::RegisterListener(EventID eventID, const EventCallback& callback) {
-    _listeners[eventID].push_back(callback);
+    _listeners[eventID].push_back({callback, std::make_shared<bool>(true)});
 }
 
 void EventDispatcher::RemoveListener(EventID eventID, const EventCallback& callback) {
@@ -27,7 +27,8 @@ void EventDispatcher::RemoveListener(EventID eventID, const EventCallback& callb
     if (it == _listeners.end() || it->second.empty()) return;
     auto& list = it->second;
     for (size_t i = list.size(); i-- > 0;)
-        if (list[i] == callback) {
+        if (list[i].callback == callback) {
+            *list[i].registered = false;
             list.erase(list.begin() + static_cast<long>(i));
             return;
         }
@@ -47,23 +48,28 @@ void EventDispatcher::PostEvent(EventID eventID, const EventParam& param) {
     // The list is fixed when the post starts. Each nesting level of posts keeps its own copy
     // buffer, so a post allocates nothing once the buffers have grown.
     // A deque: a deeper level added during a post leaves the outer levels' buffers in place.
-    static thread_local std::deque<std::vector<EventCallback>> buffers;
+    static thread_local std::deque<std::vector<Listener>> buffers;
     static thread_local size_t depth = 0;
     if (buffers.size() <= depth) buffers.resize(depth + 1);
-    std::vector<EventCallback>& delivery = buffers[depth];
+    std::vector<Listener>& delivery = buffers[depth];
     delivery.assign(it->second.begin(), it->second.end());
     struct Level {
-        std::vector<EventCallback>& list;
+        std::vector<Listener>& list;
         size_t& depth;
         ~Level() {
             list.clear();
             --depth;
         }
     } level{delivery, ++depth};
-    for (const auto& cb : delivery) cb(param);
+    for (const Listener& l : delivery)
+        if (*l.registered && !l.callback.Gone()) l.callback(param);
 }
 
-void EventDispatcher::ClearAllListener() { _listeners.clear(); }
+void EventDispatcher::ClearAllListener() {
+    for (auto& [id, list] : _listeners)
+        for (Listener& l : list) *l.registered = false;
+    _listeners.clear();
+}
 
 int EventDispatcher::ListenerCount(EventID eventID) const {
     auto it = _listeners.find(eventID);

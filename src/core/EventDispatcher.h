@@ -1,6 +1,7 @@
 #pragma once
 // The event bus: one callback list per event id, delivered synchronously in registration order.
 #include <map>
+#include <memory>
 #include <vector>
 
 #include "core/EventID.h"
@@ -12,8 +13,10 @@ public:
     void Initialize() {}
     void RegisterListener(EventID eventID, const EventCallback& callback);
     void RemoveListener(EventID eventID, const EventCallback& callback);
-    // Runs the id's callbacks with param. The list is fixed when the post starts; a callback that
-    // throws ends the delivery and the exception reaches the poster.
+    // Runs the id's callbacks with param. The list is fixed when the post starts: a listener added
+    // during the post waits for the next one, and one removed (or whose object is destroyed) during
+    // the post is not called any more. A callback that throws ends the delivery and the exception
+    // reaches the poster.
     void PostEvent(EventID eventID, const EventParam& param = {});
     void ClearAllListener();
 
@@ -21,7 +24,11 @@ public:
     int ListenerCount(EventID eventID) const;
 
 private:
-    std::map<EventID, std::vector<EventCallback>> _listeners;
+    struct Listener {
+        EventCallback callback;
+        std::shared_ptr<bool> registered;  // cleared on removal, seen by posts under way
+    };
+    std::map<EventID, std::vector<Listener>> _listeners;
 };
 
 // The shorthand every component may use; the component itself is not used.

@@ -88,8 +88,8 @@ void SpeedGameController::PrepareNewGame() {
     if (eng::Log::Enabled()) Info("Speed ratio: " + F(m_speedRatio));
 
     TambrelGamePlay* game = TambrelGamePlay::Instance();
-    const int c = game ? static_cast<int>(game->listTilesData.size()) : 0;
-    const int third = c / 3;
+    const int64_t c = game ? static_cast<int64_t>(game->listTilesData.size()) : 0;
+    const int64_t third = c / 3;
     starRecords = {third, 2 * third, c, 4 * third, 2 * c, 3 * c, 100000 * c};
 }
 

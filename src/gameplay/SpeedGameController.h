@@ -3,6 +3,7 @@
 // counts of the three stars and three crowns, the ramps at each award and after every pass
 // beyond the sixth award, and the stand-still of a big tile.
 #include <array>
+#include <cstdint>
 
 #include "core/EventID.h"
 #include "platform/engine/GameObject.h"
@@ -45,7 +46,7 @@ public:
     float maxRunSpeed = 3;
     float m_targetSpeed = 10;
     float tileLengthInUnit = 4.8f;
-    std::array<int, 7> starRecords{};
+    std::array<int64_t, 7> starRecords{};  // 64-bit: the last step is 100000 times the tile count
     std::array<float, 8> speedTableNotes{};
     std::array<float, 7> speedNotesStar{};
     bool isIncreasePitch = false;

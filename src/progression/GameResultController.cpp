@@ -115,12 +115,16 @@ void GameResultController::DisplayButtonFunction() {
         ApplyLook(btnAnotherFunction, m_anotherButtonSprite[0], anotherLook_);
     } else {
         ApplyLook(btnMainFunction, m_mainButtonSprite[0], mainLook_);
-        bool open = m_nextSong && m_nextSong->LvToUnlock < ProfileManager::Instance()->Level();
-        ApplyLook(btnAnotherFunction, m_anotherButtonSprite[open ? 1 : 2], anotherLook_);
+        ApplyLook(btnAnotherFunction, m_anotherButtonSprite[NextSongUnlocked() ? 1 : 2], anotherLook_);
     }
     // Without a next song there is nothing for the Next button to play.
     if (!m_nextSong)
         if (auto* next = ObjectOf(passed ? btnMainFunction : btnAnotherFunction)) next->SetActive(false);
+}
+
+// The Next button's look and what it does follow this one rule: open from the unlock level on.
+bool GameResultController::NextSongUnlocked() const {
+    return m_nextSong && ProfileManager::Instance()->Level() >= m_nextSong->LvToUnlock;
 }
 
 void GameResultController::OnButtonMainFunction() {
@@ -137,8 +141,7 @@ void GameResultController::NextSong() {
     SoundManager::Instance()->PlayButtonSound();
     Log::Info("Next song!");
     if (!m_nextSong) return;
-    auto* profile = ProfileManager::Instance();
-    if (profile->Level() < m_nextSong->LvToUnlock) {
+    if (!NextSongUnlocked()) {
         if (auto* popups = UIPopUpManager::Instance()) popups->CreateNotificationPopUp(CANT_PLAY_TITLE, CANT_PLAY_TEXT);
         return;
     }

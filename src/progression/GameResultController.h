@@ -88,6 +88,7 @@ public:
 
     // Star counter above 2 or crown counter above 0.
     static bool IsPassedGame();
+    bool NextSongUnlocked() const;
     Step step() const { return step_; }
     const std::string& MainLook() const { return mainLook_; }
     const std::string& AnotherLook() const { return anotherLook_; }

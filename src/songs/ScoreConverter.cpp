@@ -162,9 +162,11 @@ float TBTrackData::AnalyticsOneNote(TBConvertData& data, const std::string& text
         const size_t count = info.ids.size();
         for (size_t s = 0; s < count; ++s) {
             if (info.ids[s].empty()) continue;
-            float frac = static_cast<float>(s) / static_cast<float>(count);
-            auto n = MakeNote(t + duration * frac, info.ids[s][0], duration / static_cast<float>(count),
-                              static_cast<int>(static_cast<float>(p) + 480.0f * info.GetHeight() * frac), 1.0f);
+            // Multiply before dividing: s / S rounds, and 480 * h * s / S must land on whole indices.
+            const float fs = static_cast<float>(s);
+            const float fcount = static_cast<float>(count);
+            auto n = MakeNote(t + (duration * fs) / fcount, info.ids[s][0], duration / fcount,
+                              static_cast<int>(static_cast<float>(p) + (480.0f * info.GetHeight() * fs) / fcount), 1.0f);
             data.AddSubForViewNote(n);
         }
     };

@@ -129,3 +129,58 @@ TEST_F(CoreEventBus, CallbacksOfOtherTargetsOrMethodsAreDistinct) {
     EXPECT_FALSE(EventCallback::Of(x, &T::A) == EventCallback::Of(x, &T::B));
     EXPECT_FALSE(EventCallback::Of(x, &T::A) == EventCallback::Of(y, &T::A));
 }
+
+namespace {
+// Registers without ever removing itself, so only the bus can tell that it is gone.
+struct Forgetful : Component {
+    int* calls = nullptr;
+    void OnCoin(const EventParam&) { ++*calls; }
+};
+}  // namespace
+
+TEST_F(CoreEventBus, AListenerRemovedOrDestroyedDuringAPostIsNotCalled) {
+    // Each case: what the first callback does to the second listener in the middle of the post.
+    enum class Act { Remove, DestroyRemovingItself, DestroyForgetful };
+    for (Act act : {Act::Remove, Act::DestroyRemovingItself, Act::DestroyForgetful}) {
+        SCOPED_TRACE(static_cast<int>(act));
+        bus->ClearAllListener();
+        int victimCalls = 0;
+        GameObject* victimGo = nullptr;
+        EventCallback victimCb;
+        int firstCalls = 0;
+        bus->RegisterListener(EventID::CoinChanged, EventCallback::Lambda([&](const EventParam&) {
+            ++firstCalls;
+            if (act == Act::Remove) bus->RemoveListener(EventID::CoinChanged, victimCb);
+            else GameObject::DestroyImmediate(victimGo);
+        }));
+        victimGo = GameObject::Create("victim");
+        if (act == Act::DestroyForgetful) {
+            auto* v = victimGo->AddComponent<Forgetful>();
+            v->calls = &victimCalls;
+            victimCb = EventCallback::Of(v, &Forgetful::OnCoin);
+            bus->RegisterListener(EventID::CoinChanged, victimCb);
+        } else {
+            auto* v = victimGo->AddComponent<Listener>();  // registers itself when enabled
+            victimCb = EventCallback::Of(v, &Listener::OnCoin);
+        }
+        auto* victimListener = victimGo->GetComponent<Listener>();
+        bus->PostEvent(EventID::CoinChanged);
+        EXPECT_EQ(firstCalls, 1);
+        EXPECT_EQ(victimCalls, 0);
+        if (act == Act::Remove) {
+            EXPECT_EQ(victimListener->hits, 0);
+        }
+        bus->PostEvent(EventID::CoinChanged);
+        EXPECT_EQ(firstCalls, 2);
+        EXPECT_EQ(victimCalls, 0);
+        if (act == Act::Remove) GameObject::DestroyImmediate(victimGo);
+    }
+}
+
+TEST_F(CoreEventBus, ClearingAllListenersDuringAPostStopsTheDelivery) {
+    int later = 0;
+    bus->RegisterListener(EventID::OnGameOver, EventCallback::Lambda([&](const EventParam&) { bus->ClearAllListener(); }));
+    bus->RegisterListener(EventID::OnGameOver, EventCallback::Lambda([&](const EventParam&) { ++later; }));
+    bus->PostEvent(EventID::OnGameOver);
+    EXPECT_EQ(later, 0);
+}

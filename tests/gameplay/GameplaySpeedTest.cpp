@@ -16,7 +16,7 @@ protected:
 TEST_F(GameplaySpeed, AwardsOfAHundredTileSong) {
     Load(Normals(100));
     game().CurrentGameStage = GameStage::Playing;
-    EXPECT_EQ(speed().starRecords, (std::array<int, 7>{33, 66, 100, 132, 200, 300, 10000000}));
+    EXPECT_EQ(speed().starRecords, (std::array<int64_t, 7>{33, 66, 100, 132, 200, 300, 10000000}));
     struct Step {
         int consumed, stars, crowns;
     } steps[] = {{1, 0, 0},   {32, 0, 0},   {33, 1, 0},   {34, 1, 0},   {65, 1, 0},   {66, 2, 0},   {99, 2, 0},  {100, 3, 0},
@@ -27,6 +27,14 @@ TEST_F(GameplaySpeed, AwardsOfAHundredTileSong) {
         EXPECT_EQ(CounterGame::GetValue(KeyCounter::Crown), s.crowns) << s.consumed;
         EXPECT_EQ(game().currentNumStar, s.stars + s.crowns) << s.consumed;
     }
+}
+
+TEST_F(GameplaySpeed, AwardStepsOfAVeryLongSongDoNotOverflow) {
+    Load(Normals(100));
+    game().listTilesData.resize(30000);
+    speed().PrepareNewGame();
+    EXPECT_EQ(speed().starRecords[5], 90000);
+    EXPECT_EQ(speed().starRecords[6], int64_t{3000000000});
 }
 
 TEST_F(GameplaySpeed, SpeedsAtEachAwardFollowTheSongCappedByTheTable) {

@@ -199,9 +199,9 @@ TEST_F(ResultFixture, ResultNextSongLookFollowsTheLevel) {
         int lastPlayed, level;
         const char* look;
     };
-    // Not passed: the other button is Next; locked look when the next song's level is not below
-    // the player's, an equal level included.
-    for (Case c : {Case{102, 3, "next"}, Case{102, 2, "next_locked"}, Case{102, 1, "next_locked"}}) {
+    // Not passed: the other button is Next; locked look only while the player is below the next
+    // song's level (the song plays at exactly its level, so it looks open there).
+    for (Case c : {Case{102, 3, "next"}, Case{102, 2, "next"}, Case{102, 1, "next_locked"}}) {
         SCOPED_TRACE(c.level);
         eng::Prefs::SetInt(PlayerPrefDefine::LAST_SONG_NORMAL_PLAYED, c.lastPlayed);
         record().level = c.level;
@@ -222,7 +222,7 @@ TEST_F(ResultFixture, ResultNextAtExactlyTheUnlockLevelStillPlays) {
     Game("River Song", 10, 1);
     OpenResult();
     Finish();
-    EXPECT_EQ(result()->AnotherLook(), "next_locked");
+    EXPECT_EQ(result()->AnotherLook(), "next");
     ui->Click("Result/ButtonAnotherFunction");
     ASSERT_TRUE(StepUntil([] { return ActiveScene() == SceneIDs::MainGame; }, 5));
     EXPECT_EQ(GameManager::CurrentSong()->ID, 103);

@@ -137,6 +137,19 @@ TEST_F(SongsConverter, TrillSpreadAndRun) {
     EXPECT_NEAR((*d4.PlaybackOf(d4.trackView[0]))[2]->timeAppear, 0.5f, 1e-6);       // 1.0 s over four slots
 }
 
+TEST_F(SongsConverter, OrnamentSlotsLandOnExactTimesAndIndices) {
+    // Four names six times over plus the closing rest: 25 slots over a height of 5. Dividing
+    // s by S first rounds slot 21 to index 2015 and time 2.0999.
+    track.AnalyticsOneNote(data, "c1^d1^e1^f1:JL", InstrumentType::Piano, 0, true, true);
+    auto subs = data.PlaybackOf(data.trackView[0]);
+    ASSERT_EQ(subs->size(), 24u);
+    for (size_t s = 0; s < subs->size(); ++s) {
+        EXPECT_EQ((*subs)[s]->indexId, static_cast<int>(96 * s)) << "slot " << s;
+        EXPECT_EQ((*subs)[s]->timeAppear, (2.5f * static_cast<float>(s)) / 25.0f) << "slot " << s;
+    }
+    EXPECT_EQ((*subs)[21]->indexId, 2016);
+}
+
 TEST_F(SongsConverter, RestsAndUnknownTokens) {
     struct Case { const char* token; float next; size_t views; };
     Case cases[] = {{"ST", 6, 1}, {"TS", 6, 1}, {"U", 1, 1}, {"xyz", 1, 0}, {"9=c:L$d:L", 1, 0}, {"c1:Q", 1, 1}};

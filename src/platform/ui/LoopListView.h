@@ -129,7 +129,6 @@ private:
     bool updating_ = false;
     std::optional<int> nearest_;
     std::optional<int> snapTarget_;
-    bool snapAutomatic_ = false;
 };
 
 }  // namespace eng
