@@ -314,7 +314,7 @@ TEST_F(ProfileOps, PurchasePaysInDiamondsBeforeCoins) {
         EXPECT_EQ(profile()->Coin(), c.coinsAfter);
         EXPECT_EQ(Stored()->listSongBought.size(), c.bought ? 1u : 0u);
         bought += c.bought;
-        EXPECT_EQ(AchievementHelper::Instance()->Logged(AchievementHelper::UNLOCK_SONG), bought);
+        EXPECT_EQ(AchievementHelper::Instance()->GetPropertyValue(AchievementHelper::UNLOCK_SONG), bought);
         engine.StepFrames(200);
     }
 }

@@ -250,10 +250,12 @@ TEST_F(ProfileSave, CloudSignOutStartsOverWithAFreshRecord) {
     SaveText(R"({"level":9,"coin":500,"life":3})");
     profile()->Initialize();
     EXPECT_EQ(record().level, 9);
+    AchievementHelper::Instance()->LogAchievement(AchievementHelper::PLAY_SONG, 3, false);
     eng::LogCapture log;
     EventDispatcher::Instance()->PostEvent(EventID::FirebaseSignOut);
     EXPECT_TRUE(log.Contains("Reload game"));
-    EXPECT_EQ(AchievementHelper::Instance()->InitializeCount(), 1);  // the game reloads from the new record
+    // The achievements are rebuilt from the new record too.
+    EXPECT_EQ(AchievementHelper::Instance()->GetPropertyValue(AchievementHelper::PLAY_SONG), 0);
     EXPECT_EQ(record().level, 1);
     EXPECT_EQ(record().life, 15);
     EXPECT_EQ(Stored()->coin, 0);

@@ -33,7 +33,8 @@ TEST_F(TopBarFixture, TopBarShowsTheProfile) {
     record().coin = 321;
     record().diamond = 7;
     record().life = 12;
-    AchievementHelper::Instance()->SetUnclaimedForTests(true);
+    // The first game played unlocks an achievement that waits to be claimed.
+    AchievementHelper::Instance()->LogAchievement(AchievementHelper::PLAY_SONG, 1, false);
     OpenBarScene();
     EXPECT_EQ(ui->GetText("TopBar/Bar/ButtonLevel"), "1");
     EXPECT_EQ(Coins(), "321");
@@ -43,8 +44,8 @@ TEST_F(TopBarFixture, TopBarShowsTheProfile) {
     EXPECT_FLOAT_EQ(ui->GetFill("TopBar/Bar/ButtonLevel/ExpBar/ImageExp"), 0.25f);
     EXPECT_TRUE(Shown("TopBar/Bar/ButtonProfile/NotifyAchievement"));
     EXPECT_FALSE(Shown("TopBar/Bar/ButtonProfile/Avatar"));
-    AchievementHelper::Instance()->SetUnclaimedForTests(false);
-    EventDispatcher::Instance()->PostEvent(EventID::AchievementTaked);
+    for (const auto& a : AchievementHelper::Instance()->GetListAchievements())
+        if (a->isUnlocked) AchievementHelper::Instance()->ClaimAchievement(a, {});
     EXPECT_FALSE(Shown("TopBar/Bar/ButtonProfile/NotifyAchievement"));
 }
 

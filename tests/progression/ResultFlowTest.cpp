@@ -58,7 +58,7 @@ TEST_F(ResultFlowFixture, ResultFlowALostGameLeadsToTheResultAndReplay) {
     EXPECT_EQ(CounterGame::GetValue(KeyCounter::Star), 1);
     Finish();
     EXPECT_GT(TambrelGamePlay::lastNumTileConsumed, 0);
-    EXPECT_EQ(AchievementHelper::Instance()->Logged(AchievementHelper::HIT_TILE), TambrelGamePlay::lastNumTileConsumed);
+    EXPECT_EQ(AchievementHelper::Instance()->GetPropertyValue(AchievementHelper::HIT_TILE), TambrelGamePlay::lastNumTileConsumed);
     EXPECT_EQ(ui->GetText("Result/TextScore"), std::to_string(score));
     auto* stars = eng::GameObject::Find("Canvas/Result/StarFX")->GetComponent<FXEndGame>();
     EXPECT_EQ(stars->LitCount(), 1);

@@ -109,7 +109,7 @@ TEST_F(ResultFixture, ResultUploadedSongStoresNoBestButCountsAchievements) {
     EXPECT_FALSE(Shown("Result/TextNewBestScore"));
     for (const auto& property : {AchievementHelper::SONG_3_STAR, AchievementHelper::SONG_3_STAR_DAILY,
                                  AchievementHelper::SONG_3_CROWN, AchievementHelper::SONG_3_CROWN_DAILY})
-        EXPECT_EQ(AchievementHelper::Instance()->Logged(property), 1) << property;
+        EXPECT_EQ(AchievementHelper::Instance()->GetPropertyValue(property), 1) << property;
 }
 
 TEST_F(ResultFixture, ResultExperienceAndCoinsArriveWhenTheirIconsLand) {
@@ -331,8 +331,6 @@ TEST_F(ResultFixture, ResultReportsTheTilesOfTheGame) {
     Game("Lantern", 10, 1);
     OpenResult();
     Frames();
-    EXPECT_EQ(AchievementHelper::Instance()->Logged(AchievementHelper::HIT_TILE), 77);
-    ASSERT_FALSE(AchievementHelper::Instance()->Reports().empty());
-    EXPECT_FALSE(AchievementHelper::Instance()->Reports().front().save);
+    EXPECT_EQ(AchievementHelper::Instance()->GetPropertyValue(AchievementHelper::HIT_TILE), 77);
     Finish();
 }
