@@ -1,0 +1,151 @@
+// The realtime database over Redis. A node is one key holding its JSON (keys hashed on their
+// root segment, so that a root's keys stay together in a Redis cluster); the leaderboard parents
+// keep a sorted set of their rows by the ordering child, whose ties Redis orders by member, the
+// row's key, as the database order wants. Every request passes the shared access rules first.
+//   GET  /v1/db/PATH                 {"exists": bool, "value": node}
+//   GET  /v1/db/PATH?orderBy=CHILD   {"exists": bool, "children": [{"key": k, "value": node}, ...]}
+//   PUT  /v1/db/PATH                 body: the node's JSON
+//   POST /v1/increment/SongRecord/ID counts one play
+#include <httplib.h>
+
+#include "rules/DbRules.h"
+#include "server/ServerContext.h"
+#include "server/ServerLog.h"
+#include "server/ServerModule.h"
+
+namespace Velmoor::Tambrel::Server {
+
+namespace {
+
+std::string NodeKey(const std::vector<std::string>& seg) {
+    std::string key = "db:{" + seg[0] + "}";
+    for (size_t i = 1; i < seg.size(); ++i) key += "/" + seg[i];
+    return key;
+}
+std::string IndexKey(const std::string& parent) { return "dbidx:{" + parent + "}"; }
+std::string SongPlaysKey() { return "db:{SongRecord}:plays"; }
+
+// Every row of a parent in index order, with its node, in one atomic step.
+const char* const OrderedRowsScript = R"lua(
+local ids = redis.call('ZRANGE', KEYS[1], 0, -1)
+local out = {}
+for _, id in ipairs(ids) do
+  out[#out + 1] = id
+  out[#out + 1] = redis.call('GET', ARGV[1] .. id) or ''
+end
+return out
+)lua";
+
+bool Deny(httplib::Response& res, const Rules::DbVerdict& v) {
+    if (v) return false;
+    SendError(res, v.status, v.code, v.message);
+    return true;
+}
+
+nlohmann::json ParseStored(const std::string& text) {
+    auto j = nlohmann::json::parse(text, nullptr, false);
+    return j.is_discarded() ? nlohmann::json() : j;
+}
+
+}  // namespace
+
+class DatabaseModule : public ServerModule {
+public:
+    std::vector<OptionSpec> Options() const override {
+        return {{"db-writes-per-minute", "database writes one player may make per minute", "120"}};
+    }
+
+    void Register(ServerContext& ctx) override {
+        writesPerMinute_ = ctx.Settings().IntOption("db-writes-per-minute");
+        ctx.Get(R"(/v1/db/(.+))", [this, &ctx](const httplib::Request& req, httplib::Response& res) {
+            const std::string uid = ctx.Authenticate(req).value_or("");
+            const std::string path = req.matches[1];
+            if (req.has_param("orderBy")) Query(ctx, uid, path, req.get_param_value("orderBy"), res);
+            else Read(ctx, uid, path, res);
+        });
+        ctx.Put(R"(/v1/db/(.+))", [this, &ctx](const httplib::Request& req, httplib::Response& res) {
+            Write(ctx, req, req.matches[1], res);
+        });
+        ctx.Post(R"(/v1/increment/(.+))", [this, &ctx](const httplib::Request& req, httplib::Response& res) {
+            Increment(ctx, req, req.matches[1], res);
+        });
+    }
+
+private:
+    void Read(ServerContext& ctx, const std::string& uid, const std::string& path, httplib::Response& res) {
+        if (Deny(res, Rules::CheckDbAccess(Rules::DbAccess(Rules::DbOp::Read, path, uid)))) return;
+        auto seg = Rules::SplitDbPath(path);
+        if (seg[0] == "SongRecord") {
+            RedisReply plays = ctx.Redis().Command({"HGET", SongPlaysKey(), seg[1]});
+            if (plays.IsNil()) return SendJson(res, 200, {{"exists", false}});
+            SendJson(res, 200, {{"exists", true}, {"value", {{"ID", std::stoi(seg[1])}, {"Play", std::stoll(plays.str)}}}});
+            return;
+        }
+        RedisReply r = ctx.Redis().Command({"GET", NodeKey(seg)});
+        if (!r.IsString()) return SendJson(res, 200, {{"exists", false}});
+        SendJson(res, 200, {{"exists", true}, {"value", ParseStored(r.str)}});
+    }
+
+    void Query(ServerContext& ctx, const std::string& uid, const std::string& path, const std::string& orderBy,
+               httplib::Response& res) {
+        Rules::DbAccess access(Rules::DbOp::Query, path, uid);
+        access.orderBy = orderBy;
+        if (Deny(res, Rules::CheckDbAccess(access))) return;
+        auto seg = Rules::SplitDbPath(path);
+        RedisReply r = ctx.Redis().Eval(OrderedRowsScript, {IndexKey(seg[0])}, {NodeKey(seg) + "/"});
+        nlohmann::json children = nlohmann::json::array();
+        for (size_t i = 0; i + 1 < r.elements.size(); i += 2) {
+            if (r.elements[i + 1].str.empty()) continue;
+            children.push_back({{"key", r.elements[i].str}, {"value", ParseStored(r.elements[i + 1].str)}});
+        }
+        SendJson(res, 200, {{"exists", !children.empty()}, {"children", std::move(children)}});
+    }
+
+    bool Throttled(ServerContext& ctx, const std::string& who, httplib::Response& res) {
+        if (ctx.Allow("dbw:" + who, writesPerMinute_, 60)) return false;
+        SendError(res, 429, "rate_limited", "Too many writes; try again in a minute.");
+        return true;
+    }
+
+    void Write(ServerContext& ctx, const httplib::Request& req, const std::string& path, httplib::Response& res) {
+        const std::string uid = ctx.Authenticate(req).value_or("");
+        std::string why;
+        auto value = ParseJsonBody(req.body, &why);
+        if (!value) return SendError(res, 400, "bad_json", why);
+        Rules::DbAccess access(Rules::DbOp::Write, path, uid);
+        access.value = &*value;
+        access.bytes = req.body.size();
+        if (Deny(res, Rules::CheckDbAccess(access))) return;
+        if (Throttled(ctx, uid.empty() ? "ip:" + req.remote_addr : uid, res)) return;
+        auto seg = Rules::SplitDbPath(path);
+        const std::string text = value->dump();
+        std::string_view child = seg.size() == 2 ? Rules::IndexedChild(seg[0]) : std::string_view();
+        if (child.empty()) {
+            ctx.Redis().Command({"SET", NodeKey(seg), text});
+        } else {
+            // The node and its place in the index change together.
+            auto replies = ctx.Redis().Pipeline({{"MULTI"},
+                                                 {"SET", NodeKey(seg), text},
+                                                 {"ZADD", IndexKey(seg[0]), std::to_string((*value)[std::string(child)].get<int64_t>()), seg[1]},
+                                                 {"EXEC"}});
+            if (replies.back().type != RedisReply::Type::Array) throw RedisUnavailable("the row write did not commit");
+        }
+        ServerLog::Debug("db write " + path + " (" + std::to_string(text.size()) + " bytes)");
+        SendJson(res, 200, {{"ok", true}});
+    }
+
+    void Increment(ServerContext& ctx, const httplib::Request& req, const std::string& path, httplib::Response& res) {
+        const std::string uid = ctx.Authenticate(req).value_or("");
+        if (Deny(res, Rules::CheckDbAccess(Rules::DbAccess(Rules::DbOp::Increment, path, uid)))) return;
+        if (Throttled(ctx, uid, res)) return;
+        auto seg = Rules::SplitDbPath(path);
+        RedisReply r = ctx.Redis().Command({"HINCRBY", SongPlaysKey(), seg[1], "1"});
+        SendJson(res, 200, {{"ID", std::stoi(seg[1])}, {"Play", r.integer}});
+    }
+
+    int writesPerMinute_ = 120;
+};
+
+TAMBREL_SERVER_MODULE(DatabaseModule)
+
+}  // namespace Velmoor::Tambrel::Server

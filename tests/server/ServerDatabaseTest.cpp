@@ -1,0 +1,152 @@
+// The database over Redis with two server processes sharing it: rows written through one are
+// read in the database order through the other, the access rules hold, a restart loses nothing.
+#include <gtest/gtest.h>
+
+#include "../support/ServerFixture.h"
+#include "ServerApi.h"
+
+namespace {
+
+using tambrel_test::Api;
+using tambrel_test::ServerStack;
+
+nlohmann::json Row(const std::string& uid, const std::string& name, int crown) {
+    return {{"Id", uid}, {"Name", name}, {"Crown", crown}, {"Star", 3}, {"Level", 2}};
+}
+
+std::vector<std::string> Keys(const nlohmann::json& children) {
+    std::vector<std::string> out;
+    for (const auto& c : children) out.push_back(c["key"]);
+    return out;
+}
+
+struct TwoPlayers : ::testing::Test {
+    ServerStack stack{2};
+    Api a{stack.Url(0)};
+    Api b{stack.Url(1)};
+    std::string ua, ub;
+    void SetUp() override {
+        auto ra = a.SignUp("Player_A");
+        auto rb = b.SignUp("Player_B");
+        ASSERT_EQ(ra.status, 201) << ra.raw;
+        ASSERT_EQ(rb.status, 201) << rb.raw;
+        ua = ra.body["uid"];
+        ub = rb.body["uid"];
+    }
+};
+
+TEST_F(TwoPlayers, LeaderboardRowsReadInOrderFromEitherProcess) {
+    ASSERT_EQ(a.Put("/v1/db/Leaders/" + ua, Row(ua, "A", 7).dump()).status, 200);
+    ASSERT_EQ(b.Put("/v1/db/Leaders/" + ub, Row(ub, "B", 3).dump()).status, 200);
+    for (Api* reader : {&a, &b}) {
+        auto r = reader->Get("/v1/db/Leaders?orderBy=Crown");
+        ASSERT_EQ(r.status, 200) << r.raw;
+        EXPECT_EQ(Keys(r.body["children"]), (std::vector<std::string>{ub, ua}));
+        EXPECT_EQ(r.body["children"][1]["value"]["Crown"], 7);
+    }
+    // A rewrite moves the row; equal crowns order by key.
+    ASSERT_EQ(a.Put("/v1/db/Leaders/" + ua, Row(ua, "A", 3).dump()).status, 200);
+    auto r = b.Get("/v1/db/Leaders?orderBy=Crown");
+    std::vector<std::string> byKey{ua, ub};
+    std::sort(byKey.begin(), byKey.end());
+    EXPECT_EQ(Keys(r.body["children"]), byKey);
+    EXPECT_EQ(b.Get("/v1/db/Leaders?orderBy=Star").status, 400) << "only the indexed child orders rows";
+}
+
+TEST_F(TwoPlayers, OnlineRowsOrderByWins) {
+    auto row = [](const std::string& uid, int win) {
+        return nlohmann::json{{"Name", "n"}, {"UserID", uid}, {"Win", win}, {"Lose", 1}, {"Level", 4}}.dump();
+    };
+    ASSERT_EQ(a.Put("/v1/db/LeadersOnline/" + ua, row(ua, 1)).status, 200);
+    ASSERT_EQ(b.Put("/v1/db/LeadersOnline/" + ub, row(ub, 9)).status, 200);
+    auto r = a.Get("/v1/db/LeadersOnline?orderBy=Win");
+    EXPECT_EQ(Keys(r.body["children"]), (std::vector<std::string>{ua, ub}));
+}
+
+TEST_F(TwoPlayers, NoPlayerWritesAnothersRowOrReadsAnothersRecord) {
+    ASSERT_EQ(b.Put("/v1/db/Leaders/" + ub, Row(ub, "B", 5).dump()).status, 200);
+    ASSERT_EQ(b.Put("/v1/db/User/" + ub, R"({"coin": 10})").status, 200);
+    struct Case {
+        const char* label;
+        std::string path;
+        std::string body;
+        int status;
+    };
+    const std::vector<Case> writes{
+        {"another's row", "/v1/db/Leaders/" + ub, Row(ub, "B", 999).dump(), 403},
+        {"own path, another's id inside", "/v1/db/Leaders/" + ua, Row(ub, "B", 999).dump(), 400},
+        {"negative crown", "/v1/db/Leaders/" + ua, Row(ua, "A", -1).dump(), 400},
+        {"own row", "/v1/db/Leaders/" + ua, Row(ua, "A", 0).dump(), 200},
+        {"another's user record", "/v1/db/User/" + ub, R"({"coin": 999999})", 403},
+        {"the whole leaderboard", "/v1/db/Leaders", "{}", 403},
+        {"song plays by a write", "/v1/db/SongRecord/5", R"({"ID": 5, "Play": 100})", 403},
+        {"song chart", "/v1/db/SongChart", "{}", 403},
+        {"path with a dot", "/v1/db/User/a.b", "{}", 400},
+        {"not JSON", "/v1/db/User/" + ua, "{not json", 400},
+    };
+    for (const auto& c : writes) EXPECT_EQ(a.Put(c.path, c.body).status, c.status) << c.label;
+    nlohmann::json big = Row(ua, "A", 1);
+    big["Crown"] = 4294967296LL;
+    EXPECT_EQ(a.Put("/v1/db/Leaders/" + ua, big.dump()).status, 400);
+
+    EXPECT_EQ(a.Get("/v1/db/User/" + ub).status, 403);
+    EXPECT_EQ(a.Get("/v1/db/User").status, 403) << "no listing of the user records";
+    EXPECT_EQ(a.Get("/v1/db/feedback/dev1").status, 403);
+    Api anonymous(stack.Url(0));
+    EXPECT_EQ(anonymous.Get("/v1/db/Leaders?orderBy=Crown").status, 401);
+
+    // Nothing of B's changed.
+    auto row = b.Get("/v1/db/Leaders/" + ub);
+    EXPECT_EQ(row.body["value"]["Crown"], 5);
+    auto rec = b.Get("/v1/db/User/" + ub);
+    EXPECT_EQ(rec.body["value"]["coin"], 10);
+}
+
+TEST_F(TwoPlayers, UserRecordSurvivesAServerRestart) {
+    ASSERT_EQ(a.Put("/v1/db/User/" + ua, R"({"level": 12, "coin": 345})").status, 200);
+    EXPECT_EQ(a.Get("/v1/db/User/" + ua).body["exists"], true);
+    stack.RestartServer(0);
+    Api again(stack.Url(0));
+    again.token = a.token;
+    auto r = again.Get("/v1/db/User/" + ua);
+    ASSERT_EQ(r.status, 200);
+    EXPECT_EQ(r.body["value"]["coin"], 345);
+    EXPECT_EQ(again.Get("/v1/db/User/" + ua + "x").status, 403);
+}
+
+TEST_F(TwoPlayers, MissingNodesSongPlaysAndFeedback) {
+    auto none = a.Get("/v1/db/User/" + ua);
+    ASSERT_EQ(none.status, 200);
+    EXPECT_EQ(none.body["exists"], false);
+    auto empty = a.Get("/v1/db/Leaders?orderBy=Crown");
+    EXPECT_EQ(empty.body["exists"], false);
+
+    // Two players counting at once through two processes lose no play.
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_EQ(a.Post("/v1/increment/SongRecord/7", nlohmann::json::object()).status, 200);
+        ASSERT_EQ(b.Post("/v1/increment/SongRecord/7", nlohmann::json::object()).status, 200);
+    }
+    auto plays = a.Get("/v1/db/SongRecord/7");
+    EXPECT_EQ(plays.body["value"]["Play"], 6);
+    EXPECT_EQ(plays.body["value"]["ID"], 7);
+    EXPECT_EQ(a.Post("/v1/increment/SongRecord/x1", nlohmann::json::object()).status, 400);
+
+    const std::string review = R"({"Star": 4, "ContentReview": "nice", "DateString": "20261229"})";
+    Api device(stack.Url(1));
+    EXPECT_EQ(device.Put("/v1/db/feedback/device-1", review).status, 200);
+    EXPECT_EQ(device.Put("/v1/db/feedback/device-1", R"({"Star": 9, "DateString": "20261229"})").status, 400);
+    EXPECT_EQ(device.Put("/v1/db/feedback/device-1", R"({"Star": 3, "DateString": "2026-12-29"})").status, 400);
+}
+
+TEST(ServerDatabase, WritesAreRateLimitedPerPlayer) {
+    ServerStack stack(1, {"--db-writes-per-minute", "3"});
+    Api a(stack.Url(0));
+    auto r = a.SignUp("Spammer");
+    ASSERT_EQ(r.status, 201);
+    const std::string uid = r.body["uid"];
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(a.Put("/v1/db/User/" + uid, "{}").status, 200);
+    EXPECT_EQ(a.Put("/v1/db/User/" + uid, "{}").status, 429);
+    EXPECT_EQ(a.Get("/v1/db/User/" + uid).status, 200) << "reads are not counted";
+}
+
+}  // namespace
