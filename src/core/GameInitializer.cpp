@@ -164,8 +164,9 @@ eng::Task GameInitializer::StartGame() {
         co_await LoadHomeScene();
         co_return;
     }
+    // "first_time_join_game" turns 1 when the first game is really played (the gameplay scene
+    // sets it at the first tap), so leaving the first board early brings the first song back.
     SetLoadingBar(0.8f);
-    eng::Prefs::SetInt(PlayerPrefDefine::FIRST_TIME_JOIN_GAME, 1);
     for (int waits = 0; !FirebaseController::IsLoadConfigCompleted;) {
         co_await eng::WaitSeconds(0.1f);
         if (++waits >= kRemoteConfigWaits) {

@@ -111,6 +111,8 @@ public:
     // The current song plays an audio file under the tiles.
     static inline bool IsPlayMusic = false;
     static inline bool FirstTimeSeeMenuHome = false;
+    // The last play took a life that has not been given back.
+    static inline bool LifeTakenByPlay = false;
     // The levels reached by the last experience gain.
     std::vector<int>& ListLevelUp() { return listLevelUp; }
     // A newer game's web page from the remote settings; empty when there is none to offer.
@@ -121,6 +123,9 @@ public:
     // Starts a game of the song: takes a life (never below none) and opens the gameplay scene
     // through the loading scene with the song's loading action.
     void PlaySong(const SongPtr& song);
+    // A game left before its first tap costs nothing: gives back the life the last play took,
+    // once. True when a life came back.
+    bool GiveBackPlayLife();
 
     // The back-key stack, newest first. An action given with its target object is dropped, not
     // run, once that object is gone.

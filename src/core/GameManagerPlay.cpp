@@ -55,6 +55,7 @@ void GameManager::PlaySong(const SongPtr& song) {
     if (song->IsMusic) GameAnalyser::Instance()->LogEvent("play_song_mp3", song->Name);
     // The callers check for a life first; a life is never taken below none.
     auto* profile = ProfileManager::Instance();
+    LifeTakenByPlay = profile->Life() > 0;
     profile->SetLife(std::max(0, profile->Life() - 1));
     PlayMode = ::Velmoor::Tambrel::PlayMode::Normal;
     SetCurrentSong(song);
@@ -67,6 +68,14 @@ void GameManager::PlaySong(const SongPtr& song) {
         if (song->IsDownloadedSong) action = [] { SongUploader::Instance()->LoadSongMidi(); };
     }
     SceneHelper::LoadScene(SceneIDs::MainGame, std::move(action), false);
+}
+
+bool GameManager::GiveBackPlayLife() {
+    if (!LifeTakenByPlay) return false;
+    LifeTakenByPlay = false;
+    auto* profile = ProfileManager::Instance();
+    profile->SetLife(profile->Life() + 1);
+    return true;
 }
 
 // ---- Back key ----

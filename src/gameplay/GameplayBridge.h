@@ -34,6 +34,9 @@ struct GameplayBridge {
     static inline std::function<bool()> IsShowingNotification;
     // A rewarded video is ready (the continue offer needs one unless remote configuration forces it).
     static inline std::function<bool()> HasVideoRewarded;
+    // The ad provider has answered whether a rewarded video can come; empty: there is no
+    // provider, so there is nothing to wait for.
+    static inline std::function<bool()> HasRewardedVideoAnswer;
 
     // Song audio of music and uploaded songs.
     struct SongAudio {
@@ -89,6 +92,7 @@ struct GameplayBridge {
         OnChangeThemesInGame = nullptr;
         IsShowingNotification = nullptr;
         HasVideoRewarded = nullptr;
+        HasRewardedVideoAnswer = nullptr;
         songAudio = {};
         display = {};
         handOff = {};

@@ -29,6 +29,7 @@ void MainGameScene::ConnectBridge() {
         return popups && popups->isShowNotifi;
     };
     GameplayBridge::HasVideoRewarded = [] { return AdsController::HasVideoRewawrded(); };
+    GameplayBridge::HasRewardedVideoAnswer = [] { return AdsController::HasRewardedVideoAnswer(); };
     auto& handOff = GameplayBridge::handOff;
     handOff.ContinueOffered = [] {
         auto* popups = UIPopUpManager::Instance();

@@ -41,10 +41,30 @@ void MainGameSceneManager::Start() {
         StartCoroutine(WaitForRewardedVideo(false), "WaitForRewardedVideo");
         return;
     }
+    // The first-play flags wait for the first tap (OnGameStarted): a player who leaves this board
+    // first meets the tutorial, and on the next launch the first song, again.
     TambrelGamePlay::IsNotShowAdsFirstTime = !GameManager::RemoteConfigData().FirstTimeShowContinue;
     TambrelGamePlay::IsTutorialFirstGame = true;
-    eng::Prefs::SetInt(PlayerPrefDefine::FIRST_TIME_PLAY_GAME, 1);
     StartCoroutine(WaitForRewardedVideo(true), "WaitForRewardedVideo");
+}
+
+bool MainGameSceneManager::HasStarted() const {
+    if (started_) return true;
+    TambrelGamePlay* game = TambrelGamePlay::Instance();
+    if (!game) return false;
+    GameStage stage = game->CurrentGameStage;
+    return stage != GameStage::None && stage != GameStage::Initialized;
+}
+
+void MainGameSceneManager::Update() {
+    if (!started_ && HasStarted()) OnGameStarted();
+}
+
+void MainGameSceneManager::OnGameStarted() {
+    started_ = true;
+    GameManager::LifeTakenByPlay = false;
+    if (eng::Prefs::GetInt(PlayerPrefDefine::FIRST_TIME_PLAY_GAME, 0) == 0) eng::Prefs::SetInt(PlayerPrefDefine::FIRST_TIME_PLAY_GAME, 1);
+    if (eng::Prefs::GetInt(PlayerPrefDefine::FIRST_TIME_JOIN_GAME, 0) == 0) eng::Prefs::SetInt(PlayerPrefDefine::FIRST_TIME_JOIN_GAME, 1);
 }
 
 bool MainGameSceneManager::LoadLevel(const SongPtr& song) {
@@ -58,11 +78,13 @@ bool MainGameSceneManager::LoadLevel(const SongPtr& song) {
 eng::Task MainGameSceneManager::WaitForRewardedVideo(bool withTip) {
     waiting_ = true;
     LoadingScreen::Instance()->OnLoadingScreen(false);
-    // It ends as soon as a video is ready, at once without a network (no video can come), and
-    // after at most two seconds.
+    // It ends as soon as a video is ready, at once without a network (no video can come), as soon
+    // as the ad provider has answered that it has none (or there is no provider), and after at
+    // most two seconds.
     auto videoReady = [] { return GameplayBridge::HasVideoRewarded && GameplayBridge::HasVideoRewarded(); };
+    auto answered = [] { return !GameplayBridge::HasRewardedVideoAnswer || GameplayBridge::HasRewardedVideoAnswer(); };
     float waited = 0;
-    while (!videoReady() && eng::Network::IsReachable() && waited <= MAX_WAIT_REWARDED) {
+    while (!videoReady() && !answered() && eng::Network::IsReachable() && waited <= MAX_WAIT_REWARDED) {
         waited += eng::Time::deltaTime();
         co_await eng::WaitFrame();
     }
@@ -114,6 +136,10 @@ void MainGameSceneManager::EndGame() {
     GameplayBridge::Call(GameplayBridge::handOff.Result);
 }
 
-void MainGameSceneManager::OnLevaveGame() { SceneHelper::LoadScene(SceneIDs::MenuHome, nullptr, false); }
+void MainGameSceneManager::OnLevaveGame() {
+    // Leaving before the first tap: the game was never played, so its life comes back.
+    if (!HasStarted()) GameManager::Instance()->GiveBackPlayLife();
+    SceneHelper::LoadScene(SceneIDs::MenuHome, nullptr, false);
+}
 
 }  // namespace Velmoor::Tambrel

@@ -23,6 +23,8 @@ public:
     void OnEnable() override;
     void OnDisable() override;
     void Start() override;
+    // Notices the first tap of the game.
+    void Update() override;
 
     // Builds the song's tiles and starts the game; false when it gives none.
     bool LoadLevel(const SongPtr& song);
@@ -39,13 +41,19 @@ public:
     bool loadOnStart = true;  // the current song's tiles are built when the scene starts
     bool loaded = false;
     bool IsWaiting() const { return waiting_; }
+    // The player has started the game (tapped the start tile, or the online start came).
+    bool HasStarted() const;
     bool HasEnded() const { return ended_; }
 
 private:
     eng::Task WaitForRewardedVideo(bool withTip);
 
+    // The game is really played: the life it took is spent, and a first game counts as played.
+    void OnGameStarted();
+
     bool waiting_ = false;
     bool ended_ = false;
+    bool started_ = false;
     static inline eng::Ref<MainGameSceneManager> s_instance;
 };
 

@@ -42,6 +42,11 @@ void NoteSimple::Start() {
     ChangeThemes(TileSkins::Current());
 }
 
+void NoteSimple::ShowAsWrongTap() {
+    themed_ = true;
+    if (noteNormal) noteNormal->SetSprite("tile_wrong");
+}
+
 void NoteSimple::ChangeThemes(const ThemesInGameDataModel& skin) {
     if (noteNormal) noteNormal->SetSprite(skin.NoteNormal);
     if (noteActived) noteActived->SetSprite(skin.NoteNormalTapped);

@@ -39,6 +39,8 @@ public:
     void OnReleaseTouch() override {}
     void Reset() override;
     virtual void ChangeThemes(const ThemesInGameDataModel& skin);
+    // The red look of the wrong-tap marker, kept from now on: the skin is not put back at Start.
+    void ShowAsWrongTap();
 
     TileType GetTypeNote() const { return tileData ? tileData->type : TileType::Empty; }
     void SetTypeNote(TileType type) {

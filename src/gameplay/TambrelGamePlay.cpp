@@ -450,7 +450,7 @@ eng::Task TambrelGamePlay::PressWrongSequence(eng::Vec3 touchPos) {
             if (auto* copy = marker->GetComponent<NoteSimple>()) {
                 copy->SetUp(tile->tileData, {0, tile->gameObject()->localPosition.y, 0}, tile->indexColumn, tile->height);
                 if (copy->myCollider) copy->myCollider->SetEnabled(false);
-                if (copy->noteNormal) copy->noteNormal->SetSprite("tile_wrong");
+                copy->ShowAsWrongTap();
             }
             eng::Vec3 lp = tile->gameObject()->localPosition;
             marker->localPosition = {markerX, lp.y, lp.z};

@@ -6,9 +6,8 @@
 #include "core/GameManager.h"
 #include "core/LifeManager.h"
 #include "core/ProfileManager.h"
-#include "core/SceneHelper.h"
-#include "core/SceneIDs.h"
 #include "core/ScriptLocalization.h"
+#include "core/UIPopUpManager.h"
 #include "home/PopUpLook.h"
 #include "home/UIUserDisplay.h"
 #include "platform/engine/Time.h"
@@ -20,9 +19,12 @@ namespace Velmoor::Tambrel {
 
 using namespace eng::ui;
 
+// No mini-game is playable yet: a notice over the board says so, and closing it returns to the
+// board, where the empty mini-game scene would leave the player with no way back.
 void MiniGameButton::OnButtonMinigame() {
     SoundManager::Instance()->PlayButtonSound();
-    SceneHelper::LoadScene(SceneIDs::MiniGame_Menu, nullptr, true);
+    if (auto* popups = UIPopUpManager::Instance())
+        popups->CreateNotificationPopUp(ScriptLocalization::Get("MINI_GAMES"), ScriptLocalization::Get("MINI_GAMES_SOON"));
 }
 
 // ---- Coin board ----
@@ -86,6 +88,17 @@ void UIPopUpLife::Update() {
     timeCount += eng::Time::deltaTime();
     if (timeCount < updateTime) return;
     timeCount = 0;
+    ShowCountdown();
+}
+
+// The time is there from the first frame the board shows, not only after its first refresh.
+void UIPopUpLife::UpdateView() {
+    timeCount = 0;
+    auto* profile = ProfileManager::Instance();
+    if (profile->Life() < profile->MaxLife()) ShowCountdown();
+}
+
+void UIPopUpLife::ShowCountdown() {
     if (auto* t = txtTimeCoundDown.Get()) t->text = UIUserDisplay::CountdownText(LifeManager::Instance()->secondRemaining);
 }
 

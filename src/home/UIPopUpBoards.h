@@ -1,6 +1,6 @@
 #pragma once
 // The small boards about one resource each: coins, diamonds and lives (opened from the top bar's
-// counters, each with a way to the mini-games), and the level board with the progress to the next
+// counters, each with a mini-game button), and the level board with the progress to the next
 // level and what it gives.
 #include <array>
 #include <string>
@@ -25,7 +25,7 @@ struct BoardTemplates {
     static void Register();
 };
 
-// The way out to the mini-game menu, shared by the coin, diamond and life boards.
+// The mini-game button of the coin, diamond and life boards.
 struct MiniGameButton {
     static void OnButtonMinigame();
 };
@@ -63,7 +63,11 @@ public:
     float timeCount = 0;
 
     void Update() override;
+    void UpdateView() override;
     void OnButtonMinigame() { MiniGameButton::OnButtonMinigame(); }
+
+private:
+    void ShowCountdown();
 };
 
 class UIPopUpLevel : public UIPopUp {

@@ -17,6 +17,11 @@ public:
     // A rewarded video is ready to show. The stand-in has one only when a test says so.
     static bool HasVideoRewawrded() { return s_videoReady; }
     static void SetVideoReadyForTests(bool ready) { s_videoReady = ready; }
+    // The ad provider has said whether it has a rewarded video (ready, or nothing to show), so
+    // nobody needs to wait for one. The stand-in has no provider: it has always answered, unless
+    // a test holds the answer back.
+    static bool HasRewardedVideoAnswer() { return !s_answerPending; }
+    static void SetRewardedAnswerPendingForTests(bool pending) { s_answerPending = pending; }
     // Shows a rewarded video: the stand-in answers at once, with success when a video is ready.
     void ViewRewardedVideo(std::function<void()> success, std::function<void()> failed, bool showNotice = true) {
         (void)showNotice;
@@ -42,6 +47,7 @@ public:
 
 private:
     static inline bool s_videoReady = false;
+    static inline bool s_answerPending = false;
     static inline bool s_interstitialReady = false;
     int interstitialRequests_ = 0;
     bool isInitialized_ = false;

@@ -37,6 +37,8 @@ inline void ResetRunStatics() {
     GameManager::IsPlayMusic = false;
     ProfileManager::ResetStaticState();
     AdsController::SetVideoReadyForTests(false);
+    AdsController::SetRewardedAnswerPendingForTests(false);
+    GameManager::LifeTakenByPlay = false;
     eng::Network::SetReachableOverride(std::nullopt);
     eng::LocalNotifications::Reset();
     eng::RemoteSettings::Reset();

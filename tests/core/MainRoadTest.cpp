@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "StartupSupport.h"
+#include "gameplay/MainGameSceneManager.h"
 #include "gameplay/NoteSimple.h"
 #include "gameplay/TambrelGamePlay.h"
 #include "platform/host/Network.h"
@@ -97,14 +98,40 @@ TEST_F(MainRoad, AFirstSongIsLostTwiceThenTheResultAndHomeFollow) {
     EXPECT_EQ(scenes.back(), SceneIDs::MenuHome);
 }
 
-TEST_F(MainRoad, TheBackKeyClosesTheTipThenLeavesTheGame) {
+// Leaving the first board before its first tap costs nothing: the life comes back, and neither
+// the first launch nor the tutorial counts as done, so the next launch plays the first song again.
+TEST_F(MainRoad, TheBackKeyClosesTheTipThenLeavesTheUnplayedGameForFree) {
     FirstLaunch();
+    const int lives = ProfileManager::Instance()->Life();
     ASSERT_TRUE(StepUntil([&] { return ActiveScene() == SceneIDs::MainGame; }, 10));
     Frames();
+    EXPECT_EQ(ProfileManager::Instance()->Life(), lives - 1);
     ASSERT_TRUE(ui->IsActive(Popup("UI_Tip0")));
     ui->PressBack();
     EXPECT_FALSE(ui->IsActive(Popup("UI_Tip0")));
     EXPECT_EQ(ActiveScene(), SceneIDs::MainGame);
     ui->PressBack();
     ASSERT_TRUE(StepUntil([&] { return ActiveScene() == SceneIDs::MenuHome; }, 5));
+    EXPECT_EQ(ProfileManager::Instance()->Life(), lives);
+    EXPECT_EQ(eng::Prefs::GetInt(PlayerPrefDefine::FIRST_TIME_JOIN_GAME), 0);
+    EXPECT_EQ(eng::Prefs::GetInt(PlayerPrefDefine::FIRST_TIME_PLAY_GAME), 0);
+    // A second leave does not pay twice.
+    EXPECT_FALSE(GameManager::Instance()->GiveBackPlayLife());
+}
+
+// Once the start tile is tapped the game is played: both first-time flags are set at that tap,
+// and leaving afterwards keeps the life spent.
+TEST_F(MainRoad, TheFirstTapMakesTheFirstGamePlayed) {
+    FirstLaunch();
+    const int lives = ProfileManager::Instance()->Life();
+    ASSERT_TRUE(StepUntil([&] { return ActiveScene() == SceneIDs::MainGame; }, 10));
+    Frames();
+    EXPECT_EQ(eng::Prefs::GetInt(PlayerPrefDefine::FIRST_TIME_JOIN_GAME), 0);
+    TapStart();
+    Frames();
+    EXPECT_EQ(eng::Prefs::GetInt(PlayerPrefDefine::FIRST_TIME_JOIN_GAME), 1);
+    EXPECT_EQ(eng::Prefs::GetInt(PlayerPrefDefine::FIRST_TIME_PLAY_GAME), 1);
+    MainGameSceneManager::Instance()->OnLevaveGame();
+    ASSERT_TRUE(StepUntil([&] { return ActiveScene() == SceneIDs::MenuHome; }, 5));
+    EXPECT_EQ(ProfileManager::Instance()->Life(), lives - 1);
 }

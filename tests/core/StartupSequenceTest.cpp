@@ -146,7 +146,8 @@ TEST_F(StartupSequence, FirstLaunchWaitsForRemoteConfigurationOnlyWhileItIsNotLo
         FirebaseController::IsLoadConfigCompleted = c.configLoaded;
         EnsureFirstSongInCatalogue();
         ASSERT_TRUE(StepUntil([&] { return log.Contains("AdsController "); }, 1));
-        EXPECT_EQ(eng::Prefs::GetInt(PlayerPrefDefine::FIRST_TIME_JOIN_GAME), 1);
+        // Set only once the first game is really played (at its first tap).
+        EXPECT_EQ(eng::Prefs::GetInt(PlayerPrefDefine::FIRST_TIME_JOIN_GAME), 0);
         if (!c.configLoaded) {
             ASSERT_NE(Initializer(), nullptr);
             EXPECT_FLOAT_EQ(Initializer()->LoadingBar(), 0.8f);
@@ -176,7 +177,8 @@ TEST_F(StartupSequence, AFirstSongMissingFromTheCatalogueFallsBackToTheHomeScene
     FirebaseController::IsLoadConfigCompleted = true;
     ASSERT_TRUE(StepUntil([&] { return ActiveScene() != 0; }, 2));
     EXPECT_EQ(ActiveScene(), 1);
-    EXPECT_EQ(eng::Prefs::GetInt(PlayerPrefDefine::FIRST_TIME_JOIN_GAME), 1);
+    // No game was played: a later launch, perhaps with another first song, tries again.
+    EXPECT_EQ(eng::Prefs::GetInt(PlayerPrefDefine::FIRST_TIME_JOIN_GAME), 0);
 }
 
 TEST_F(StartupSequence, LoggingIsSwitchedOffUnlessDebug) {

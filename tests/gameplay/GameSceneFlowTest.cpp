@@ -90,7 +90,8 @@ TEST_F(GameSceneFlow, TheVeryFirstPlayArmsTheTutorialAndShowsTheFirstTip) {
     eng::Prefs::DeleteKey(PlayerPrefDefine::FIRST_TIME_PLAY_GAME);
     GameManager::RemoteConfigData().FirstTimeShowContinue = false;
     Open(SceneIDs::MainGame);
-    EXPECT_EQ(eng::Prefs::GetInt(PlayerPrefDefine::FIRST_TIME_PLAY_GAME), 1);
+    // The flag waits for the first tap: a player who leaves first meets the tutorial again.
+    EXPECT_EQ(eng::Prefs::GetInt(PlayerPrefDefine::FIRST_TIME_PLAY_GAME, 0), 0);
     EXPECT_TRUE(TambrelGamePlay::IsTutorialFirstGame);
     EXPECT_TRUE(TambrelGamePlay::IsNotShowAdsFirstTime);
     EXPECT_FALSE(Game().listTilesData.empty());
@@ -107,22 +108,26 @@ TEST_F(GameSceneFlow, TheVeryFirstPlayArmsTheTutorialAndShowsTheFirstTip) {
     TapStart();
     EXPECT_FALSE(ui->IsActive("Canvas/PopUps/Container/UI_Tip0"));
     EXPECT_EQ(Game().CurrentGameStage, GameStage::Playing);
+    Frames();
+    EXPECT_EQ(eng::Prefs::GetInt(PlayerPrefDefine::FIRST_TIME_PLAY_GAME), 1);
 }
 
-TEST_F(GameSceneFlow, TheStartWaitsForARewardedVideoOnlyWithANetworkAndAtMostTwoSeconds) {
+TEST_F(GameSceneFlow, TheStartWaitsForARewardedVideoOnlyUntilTheAdProviderAnswersAndAtMostTwoSeconds) {
     struct Case {
         const char* name;
-        bool network, videoReady;
+        bool network, videoReady, answerPending;
         double least, most;  // seconds the overlay stays
     } cases[] = {
-        {"no network", false, false, 0, 0.05},
-        {"video ready", true, true, 0, 0.05},
-        {"waiting for a video", true, false, 2.0, 2.1},
+        {"no network", false, false, true, 0, 0.05},
+        {"video ready", true, true, true, 0, 0.05},
+        {"the provider has none to show", true, false, false, 0, 0.05},
+        {"the provider has not answered", true, false, true, 2.0, 2.1},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.name);
         eng::Network::SetReachableOverride(c.network);
         AdsController::SetVideoReadyForTests(c.videoReady);
+        AdsController::SetRewardedAnswerPendingForTests(c.answerPending);
         Open(SceneIDs::MainGame);
         double start = clock().Seconds();
         ASSERT_TRUE(StepUntil([&] { return !Manager().IsWaiting(); }, 5));

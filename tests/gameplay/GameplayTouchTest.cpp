@@ -65,6 +65,33 @@ TEST_F(GameplayTouch, AWrongTapInTheBandEndsTheGameAndOneAboveItIsIgnored) {
     EXPECT_EQ(gameOvers, 1);
 }
 
+TEST_F(GameplayTouch, TheWrongTapMarkerStaysRedInTheTappedColumnThroughItsBlinks) {
+    NoteSimple* first = StartWithFirstTileLow();
+    const float x = OtherColumnX(first);
+    Tap({x, first->GetBottomPosition() + 1});
+    const eng::SpritePtr red = eng::SpriteLibrary::Get("tile_wrong");
+    ASSERT_TRUE(red);
+    eng::GameObject* board = eng::GameObject::Find("Board");
+    ASSERT_NE(board, nullptr);
+    int shown = 0, frames = 0;
+    for (; frames < 120; ++frames) {
+        eng::GameObject* marker = board->FindChild("WrongMarker");  // also while blinked off
+        if (!marker && frames > 0) break;
+        ASSERT_NE(marker, nullptr);
+        if (marker->activeSelf()) {
+            ++shown;
+            auto* look = marker->GetComponent<NoteSimple>();
+            ASSERT_NE(look, nullptr);
+            EXPECT_EQ(look->noteNormal->sprite, red) << "frame " << frames;
+            EXPECT_FLOAT_EQ(marker->localPosition.x, x);
+        }
+        engine.StepFrames(1);
+    }
+    // Five blinks of 0.08 s shown each: about 24 frames in red, then the marker goes.
+    EXPECT_GE(shown, 20);
+    EXPECT_LT(frames, 120);
+}
+
 TEST_F(GameplayTouch, TilesOutOfOrderAreIgnored) {
     NoteSimple* first = StartWithFirstTileLow();
     NoteSimple* second = Tile(1);

@@ -3,6 +3,7 @@
 
 #include "core/EventDispatcher.h"
 #include "core/LifeManager.h"
+#include "core/ScriptLocalization.h"
 #include "home/UIPopUpBoards.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Slider.h"
@@ -103,10 +104,40 @@ TEST_F(BoardsFixture, BoardsLevelShowsTheNextLevelAndItsRewards) {
     EXPECT_EQ(ui->GetText(board + "/TextSongReward2"), "Lantern");
 }
 
-TEST_F(BoardsFixture, BoardsMiniGameButtonOpensTheMiniGameMenuDirectly) {
-    Open(UIUserDisplay::BOARD_COIN);
-    ui->Click("UI_PopUp_Coin/Panel/ButtonMinigame");
-    Frames(2);
-    EXPECT_EQ(ActiveScene(), SceneIDs::MiniGame_Menu);
-    EXPECT_EQ(opened.back(), SceneIDs::MiniGame_Menu);
+// No mini-game exists yet: the button says so on a notice and the player is back on the board
+// when it closes, by its button or the back key; the scene never changes.
+TEST_F(BoardsFixture, BoardsMiniGameButtonOpensANoticeThePlayerCanLeave) {
+    struct Case {
+        int board;
+        std::string name;
+        bool byBack;
+    } cases[] = {{UIUserDisplay::BOARD_COIN, "UI_PopUp_Coin", false},
+                 {UIUserDisplay::BOARD_DIAMOND, "UI_PopUp_Diamond", true},
+                 {UIUserDisplay::BOARD_LIFE, "UI_PopUp_Life", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Open(c.board);
+        ASSERT_TRUE(Shown(c.name));
+        EXPECT_TRUE(ui->Click(c.name + "/Panel/ButtonMinigame"));
+        Seconds(0.5f);
+        ASSERT_TRUE(Shown("UI_PopUp_Notification"));
+        EXPECT_EQ(ui->GetText("UI_PopUp_Notification/TextDescription"), ScriptLocalization::Get("MINI_GAMES_SOON"));
+        if (c.byBack) ui->PressBack();
+        else ui->Click("UI_PopUp_Notification/ButtonOk");
+        Seconds(0.5f);
+        EXPECT_FALSE(Shown("UI_PopUp_Notification"));
+        EXPECT_TRUE(Shown(c.name));
+        EXPECT_EQ(eng::SceneManager::GetActiveScene()->buildIndex(), SceneIDs::MenuHome);
+        Close(c.name);
+        EXPECT_FALSE(Shown(c.name));
+    }
+}
+
+// The countdown is on the board from its first frame, not only after a second.
+TEST_F(BoardsFixture, BoardsLifeShowsTheTimeAtOnce) {
+    profile()->SetLife(14);
+    LifeManager::Instance()->secondRemaining = 185;
+    bar()->ShowPopUp(UIUserDisplay::BOARD_LIFE);
+    Frames();
+    EXPECT_EQ(ui->GetText("UI_PopUp_Life/Panel/TextTimeCountDown"), "03 : 05");
 }
