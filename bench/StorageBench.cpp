@@ -2,6 +2,7 @@
 // is well under 5 ms), the one-time key derivation per password, a save, and a prefs change.
 #include <benchmark/benchmark.h>
 
+#include <filesystem>
 #include <string>
 
 #include "platform/storage/AtomicFile.h"
@@ -12,28 +13,44 @@
 
 namespace {
 
-// A score of about the size of a long built-in song.
+// The largest built-in score, as the game reads it (the biggest file a song load decrypts).
 std::string ScoreText() {
-    std::string scores;
-    for (int i = 0; i < 3000; ++i) scores += (i ? "," : "") + std::string("c1[L],e1[K]");
-    return R"({"baseBpm":90,"musics":[{"id":1,"baseBeats":0.5,"scores":[")" + scores + R"("],"bpm":90}]})";
+    static const std::string text = [] {
+        std::string best;
+        for (const auto& root : eng::Resources::Roots()) {
+            std::error_code ec;
+            for (const auto& e : std::filesystem::directory_iterator(root / "Songs", ec)) {
+                if (e.path().extension() != ".bytes") continue;
+                auto r = eng::SaveStore::LoadResource("Songs/" + e.path().filename().string());
+                if (r.ok() && r.text.size() > best.size()) best = r.text;
+            }
+        }
+        return best;
+    }();
+    return text;
 }
 
 void BM_StorageLoadSong(benchmark::State& state) {
+    const std::string score = ScoreText();
+    if (score.empty()) {
+        state.SkipWithError("no built-in scores");
+        return;
+    }
     eng::ScopedDataFolder temp;
     auto roots = eng::Resources::Roots();
     eng::Resources::SetRoots({temp.Path()});
     eng::DataFolder::EnsureParentFolders(temp.Path() / "Songs" / "x");
     // Songs packed in another process: every file has its own salt, never seen by this one.
     for (int i = 0; i < 64; ++i)
-        eng::AtomicFile::Write(temp.Path() / "Songs" / (std::to_string(i) + ".bytes"), *eng::SaveStore::Encode(ScoreText()));
+        eng::AtomicFile::Write(temp.Path() / "Songs" / (std::to_string(i) + ".bytes"), *eng::SaveStore::Encode(score));
     int i = 0;
     for (auto _ : state) {
         auto r = eng::SaveStore::LoadResource("Songs/" + std::to_string(i++ % 64) + ".bytes");
         benchmark::DoNotOptimize(r);
         if (!r.ok()) state.SkipWithError("song did not load");
     }
-    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(ScoreText().size()));
+    state.counters["score_bytes"] = static_cast<double>(score.size());
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(score.size()));
     eng::Resources::SetRoots(roots);
 }
 BENCHMARK(BM_StorageLoadSong)->Unit(benchmark::kMicrosecond);

@@ -1,5 +1,5 @@
-// Per-frame cost of the board on the densest built-in song at its top speeds: from three crowns on
-// (the speed then rises by a tenth each pass up to its cap), and at the cap (10 x the start speed).
+// Per-frame cost of the board on the densest built-in song at two fixed speeds: the speed it has
+// reached at three crowns, and the cap (10 x the start speed). Each case holds its speed.
 // A frame is the perfect player's touches, the scroll, the miss check, recycling and generation of
 // tiles and the tile sounds handed to the mixer (no device: nothing pulls it). Heap allocations
 // are counted at the allocator and reported per frame once the pools are warm.
@@ -140,11 +140,13 @@ void Run(benchmark::State& state, bool capSpeed) {
         return;
     }
     SpeedGameController* speed = game.board.speed;
-    if (capSpeed) {
-        SpeedGameController::CurrentRunSpeed = speed->maxRunSpeed;
-        speed->isIncreasingSpeed = false;
-        game.engine.StepFrames(60);
-    }
+    // The speed stays where the case puts it: a pass that would speed the board up finds the cap
+    // already reached.
+    const float fixed = capSpeed ? speed->maxRunSpeed : SpeedGameController::CurrentRunSpeed;
+    SpeedGameController::CurrentRunSpeed = fixed;
+    speed->maxRunSpeed = fixed;
+    speed->isIncreasingSpeed = false;
+    game.engine.StepFrames(60);
     const float startSpeed = SpeedGameController::CurrentRunSpeed;
     const int consumed0 = game.board.game->numTileConsumed;
     long long frames = 0;

@@ -99,10 +99,12 @@ class AudioEngine {
 public:
     virtual ~AudioEngine() = default;
 
-    // Reads the sound bank and decodes the effects at once; loads the soundfont and the music in
-    // a background thread. Notes asked for before the soundfont is ready are dropped (a late note
-    // would sound out of time); music started before its file is decoded begins when it is.
+    // Reads the sound bank and decodes the effects at once; loads the soundfont in a background
+    // thread. Notes asked for before the soundfont is ready wait for it and sound then (a tap is
+    // never lost). Music is decoded in the background when an instance of it is first made and
+    // begins once it is.
     virtual void StartLoading() = 0;
+    // The soundfont is in (or failed); WaitUntilReady also waits for the music asked for so far.
     virtual bool IsReady() const = 0;
     virtual bool WaitUntilReady(double timeoutSeconds) = 0;
     // Once per frame: frees what the audio thread has finished with.
@@ -110,7 +112,7 @@ public:
 
     // Plays an event once: an effect path or "event:/PianoNote/<name>".
     virtual void PlayOneShot(std::string_view path, float volume = 1.0f) = 0;
-    // A piano key (21 to 108); false when dropped (no such key, or no soundfont yet).
+    // A piano key (21 to 108); false when dropped (no such key, or no soundfont at all).
     virtual bool PlayNote(int key, float volume = 1.0f) = 0;
     // Lets every note go (`immediate`: silences them at once).
     virtual void StopAllNotes(bool immediate) = 0;

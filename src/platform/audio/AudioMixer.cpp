@@ -67,6 +67,8 @@ std::unique_ptr<PianoSynth> CreatePianoSynth(const AudioSettings& s, int sampleR
     fluid_settings_setint(p->settings, "synth.reverb.active", s.reverb ? 1 : 0);
     fluid_settings_setint(p->settings, "synth.chorus.active", 0);
     fluid_settings_setint(p->settings, "synth.cpu-cores", 1);
+    // Only the samples of the presets in use are read: the piano, not the whole General MIDI set.
+    fluid_settings_setint(p->settings, "synth.dynamic-sample-loading", 1);
     p->synth = new_fluid_synth(p->settings);
     if (!p->synth) {
         if (error) *error = "cannot create synthesiser";
@@ -77,6 +79,9 @@ std::unique_ptr<PianoSynth> CreatePianoSynth(const AudioSettings& s, int sampleR
         return nullptr;
     }
     fluid_synth_program_change(p->synth, 0, 0);  // acoustic grand piano
+    // Loading selected a preset on every channel; only channel 0 plays, so the drum kit of the
+    // percussion channel would be held for nothing.
+    for (int channel = 1; channel < fluid_synth_count_midi_channels(p->synth); ++channel) fluid_synth_unset_program(p->synth, channel);
     return p;
 }
 
@@ -166,16 +171,21 @@ void AudioMixer::Apply(const MixCommand& c) {
         case T::Pause:
             if (voices_[c.slot].gen == c.gen) voices_[c.slot].paused = c.flag;
             break;
-        case T::NoteOn:
+        case T::NoteOn: {
+            if (c.value_i < 0 || c.value_i > 127) break;
+            const int velocity = std::clamp(static_cast<int>(std::lround(velocity_ * c.value)), 1, 127);
             if (!synth_) {
-                droppedNotes_.fetch_add(1, std::memory_order_relaxed);
+                // Sounds as soon as the soundfont is in (a tap must never go unheard).
+                waitingVelocity_[c.value_i] = static_cast<uint8_t>(velocity);
                 break;
             }
-            fluid_synth_noteon(synth_->synth, 0, c.value_i, std::clamp(static_cast<int>(std::lround(velocity_ * c.value)), 1, 127));
+            fluid_synth_noteon(synth_->synth, 0, c.value_i, velocity);
             noteOffAt_[c.value_i] = rendered_ + holdFrames_;
             break;
+        }
         case T::NotesOff:
         case T::NotesSilence:
+            std::fill(std::begin(waitingVelocity_), std::end(waitingVelocity_), uint8_t{0});
             if (synth_) {
                 if (c.type == T::NotesOff) fluid_synth_all_notes_off(synth_->synth, -1);
                 else fluid_synth_all_sounds_off(synth_->synth, -1);
@@ -226,6 +236,12 @@ void AudioMixer::Render(float* out, int frames) {
         if (PianoSynth* offered = offeredSynth_.exchange(nullptr, std::memory_order_acq_rel)) {
             synth_.reset(offered);
             synthAdopted_.store(true, std::memory_order_release);
+            for (int key = 0; key < 128; ++key) {
+                if (waitingVelocity_[key] == 0) continue;
+                fluid_synth_noteon(synth_->synth, 0, key, waitingVelocity_[key]);
+                noteOffAt_[key] = rendered_ + holdFrames_;
+                waitingVelocity_[key] = 0;
+            }
         }
     }
     MixCommand c;
@@ -235,6 +251,7 @@ void AudioMixer::Render(float* out, int frames) {
         RenderBlock(out + static_cast<size_t>(done) * kChannels, n);
         done += n;
     }
+    if (synth_) synthVoices_.store(fluid_synth_get_active_voice_count(synth_->synth), std::memory_order_relaxed);
     if (song_.pcm) songPos_.store(song_.pos, std::memory_order_release);
     songEnded_.store(song_.ended, std::memory_order_release);
     if (tap_) tap_(out, frames);

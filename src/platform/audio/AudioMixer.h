@@ -75,7 +75,8 @@ public:
     int64_t SongPositionFrames() const { return songPos_.load(std::memory_order_acquire); }
     uint64_t SongSerialDone() const { return songSerial_.load(std::memory_order_acquire); }
     bool SongEnded() const { return songEnded_.load(std::memory_order_acquire); }
-    uint64_t DroppedNotes() const { return droppedNotes_.load(std::memory_order_relaxed); }
+    // Synthesiser voices sounding after the last mixed buffer.
+    int SynthVoices() const { return synthVoices_.load(std::memory_order_relaxed); }
     uint64_t LostCommands() const { return lostCommands_.load(std::memory_order_relaxed); }
 
     // --- the audio thread ---
@@ -138,6 +139,7 @@ private:
     std::vector<Voice> voices_;
     std::unique_ptr<SlotShared[]> shared_;
     int64_t noteOffAt_[128];
+    uint8_t waitingVelocity_[128] = {};  // notes asked for before the synthesiser came, per key
     int64_t rendered_ = 0;
 
     SongState song_;
@@ -149,8 +151,8 @@ private:
     float master_ = 1.0f;
     float masterGain_ = 1.0f;
 
-    std::atomic<uint64_t> droppedNotes_{0};
     std::atomic<uint64_t> lostCommands_{0};
+    std::atomic<int> synthVoices_{0};
     std::function<void(const float*, int)> tap_;
 
     std::vector<float> synthL_, synthR_, songOut_, songIn_;

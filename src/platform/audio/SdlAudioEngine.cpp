@@ -151,6 +151,12 @@ SdlAudioEngine::~SdlAudioEngine() {
     if (device_) SDL_CloseAudioDevice(device_);  // waits for a running callback
     if (sdlAudioInit_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
     if (loader_.joinable()) loader_.join();
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        stopping_ = true;
+    }
+    cv_.notify_all();
+    if (musicWorker_.joinable()) musicWorker_.join();
     song_.reset();
     mixer_.reset();
 }
@@ -167,6 +173,10 @@ void SdlAudioEngine::StartLoading() {
     std::string error;
     if (!bank_.LoadManifest(dir, &error)) Log::Warning("No sound bank: " + error);
     bank_.Decode(false, rate_);
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        decoding_.assign(static_cast<size_t>(bank_.Size()), false);
+    }
     loader_ = std::thread([this] {
         using Steady = std::chrono::steady_clock;
         auto ms = [](Steady::time_point from) { return std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(Steady::now() - from).count()); };
@@ -177,27 +187,68 @@ void SdlAudioEngine::StartLoading() {
             synthOffered_.store(true, std::memory_order_release);
             Log::Info("Soundfont loaded in " + ms(t0) + " ms");
         } else {
+            synthFailed_.store(true, std::memory_order_release);
             Log::Error("Piano notes off: " + err);
         }
-        const auto t1 = Steady::now();
-        bank_.Decode(true, rate_);
-        Log::Info("Music decoded in " + ms(t1) + " ms");
         {
-            std::lock_guard<std::mutex> lock(readyMutex_);
+            std::lock_guard<std::mutex> lock(mutex_);
             ready_.store(true, std::memory_order_release);
         }
-        readyCv_.notify_all();
+        cv_.notify_all();
     });
+    musicWorker_ = std::thread([this] { DecodeMusicLoop(); });
+}
+
+void SdlAudioEngine::RequestMusic(int bank) {
+    if (bank < 0 || !bank_.Entry(bank).background || bank_.IsDecoded(bank)) return;
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (static_cast<size_t>(bank) >= decoding_.size() || decoding_[static_cast<size_t>(bank)]) return;
+    decoding_[static_cast<size_t>(bank)] = true;
+    ++musicPending_;
+    musicQueue_.push_back(bank);
+    cv_.notify_all();
+}
+
+void SdlAudioEngine::DecodeMusicLoop() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+        cv_.wait(lock, [this] { return stopping_ || !musicQueue_.empty(); });
+        if (stopping_) return;
+        const int bank = musicQueue_.front();
+        musicQueue_.erase(musicQueue_.begin());
+        lock.unlock();
+        const auto t0 = std::chrono::steady_clock::now();
+        if (bank_.DecodeEntry(bank, rate_))
+            Log::Info("Music " + bank_.Entry(bank).path + " decoded in " +
+                      std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0).count()) + " ms");
+        lock.lock();
+        decoding_[static_cast<size_t>(bank)] = false;
+        --musicPending_;
+        cv_.notify_all();
+    }
+}
+
+void SdlAudioEngine::EvictIdleMusic() {
+    for (int b = 0; b < bank_.Size(); ++b) {
+        if (!bank_.Entry(b).background || !bank_.IsDecoded(b)) continue;
+        bool used = false;
+        for (size_t s = 0; s < table_.Size() && !used; ++s) used = table_.At(s).inUse && table_.At(s).bank == b;
+        if (used) continue;
+        std::lock_guard<std::mutex> lock(mutex_);
+        // Only slots that the mixer has let go of are free, so no voice reads these samples.
+        if (!decoding_[static_cast<size_t>(b)]) bank_.Evict(b);
+    }
 }
 
 bool SdlAudioEngine::WaitUntilReady(double timeoutSeconds) {
-    std::unique_lock<std::mutex> lock(readyMutex_);
-    return readyCv_.wait_for(lock, std::chrono::duration<double>(timeoutSeconds), [this] { return ready_.load(); });
+    std::unique_lock<std::mutex> lock(mutex_);
+    return cv_.wait_for(lock, std::chrono::duration<double>(timeoutSeconds), [this] { return ready_.load() && musicPending_ == 0; });
 }
 
 void SdlAudioEngine::Update() {
     mixer_->CollectGarbage();
     Reclaim();
+    EvictIdleMusic();
 }
 
 void SdlAudioEngine::Reclaim() {
@@ -239,6 +290,7 @@ void SdlAudioEngine::PlayOneShot(std::string_view path, float volume) {
     }
     const int slot = AllocateSlot(bank);
     if (slot < 0) return;
+    RequestMusic(bank);
     InstanceSlot& s = table_.At(static_cast<size_t>(slot));
     s.startSeq = 1;
     s.released = true;
@@ -250,7 +302,7 @@ void SdlAudioEngine::PlayOneShot(std::string_view path, float volume) {
 
 bool SdlAudioEngine::PlayNote(int key, float volume) {
     if (key < kLowestPianoKey || key > kHighestPianoKey || volume <= 0.0f) return false;
-    if (!synthOffered_.load(std::memory_order_acquire)) return false;
+    if (synthFailed_.load(std::memory_order_acquire)) return false;
     MixCommand c{.type = Cmd::NoteOn, .value_i = key};
     c.value = volume;
     return mixer_->Push(c);
@@ -262,8 +314,6 @@ void SdlAudioEngine::StopAllNotes(bool immediate) {
 
 SongChannel& SdlAudioEngine::Song() { return *song_; }
 
-uint64_t SdlAudioEngine::DroppedNotes() const { return mixer_->DroppedNotes(); }
-
 EventInstance SdlAudioEngine::CreateInstance(std::string_view path) {
     const int bank = bank_.Find(path);
     if (bank < 0) {
@@ -272,6 +322,7 @@ EventInstance SdlAudioEngine::CreateInstance(std::string_view path) {
     }
     const int slot = AllocateSlot(bank);
     if (slot < 0) return {};
+    RequestMusic(bank);
     return MakeHandle(static_cast<uint32_t>(slot), table_.At(static_cast<size_t>(slot)).gen);
 }
 

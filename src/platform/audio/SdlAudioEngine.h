@@ -9,6 +9,7 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/audio/AudioEngine.h"
 #include "platform/audio/AudioMixer.h"
@@ -47,8 +48,8 @@ public:
     int BufferFrames() const { return bufferFrames_; }
     bool HasDevice() const { return device_ != 0; }
     int LiveInstances() const { return table_.InUse(); }
-    uint64_t DroppedNotes() const;
-    // The soundfont is loaded: notes play from now on (the music may still be decoding).
+    int SynthVoices() const { return mixer_->SynthVoices(); }
+    // The soundfont is loaded: notes play from now on.
     bool PianoReady() const { return synthOffered_.load(std::memory_order_acquire); }
     const SoundBank& Bank() const { return bank_; }
 
@@ -69,6 +70,11 @@ private:
     static void Callback(void* user, uint8_t* stream, int len);
     int AllocateSlot(int bank);
     void Reclaim();
+    // Background entries are decoded when first asked for, on a worker thread, and dropped once
+    // no instance holds them: one menu track in memory rather than all of them.
+    void RequestMusic(int bank);
+    void DecodeMusicLoop();
+    void EvictIdleMusic();
     void WarnOnce(std::string_view path);
 
     AudioSettings settings_;
@@ -86,10 +92,17 @@ private:
 
     bool loadingStarted_ = false;
     std::thread loader_;
+    std::thread musicWorker_;
     std::atomic<bool> synthOffered_{false};
+    std::atomic<bool> synthFailed_{false};
     std::atomic<bool> ready_{false};
-    std::mutex readyMutex_;
-    std::condition_variable readyCv_;
+    // Guards the music requests and `ready_` changes; `cv_` tells of both.
+    std::mutex mutex_;
+    std::condition_variable cv_;
+    std::vector<int> musicQueue_;
+    std::vector<bool> decoding_;
+    int musicPending_ = 0;
+    bool stopping_ = false;
 };
 
 }  // namespace eng

@@ -50,19 +50,30 @@ bool SoundBank::ParseManifest(std::string_view text, const std::string& folder, 
 
 int SoundBank::Decode(bool background, int sampleRate) {
     int failed = 0;
-    for (auto& e : entries_) {
-        if (e->background != background || e->pcm.load()) continue;
-        std::string error;
-        auto pcm = DecodeAudioFile(e->file, &error);
-        if (!pcm) {
-            Log::Warning("Sound " + e->path + " not loaded: " + error);
-            ++failed;
-            continue;
-        }
-        e->owned = std::make_unique<PcmBuffer>(ResamplePcm(*pcm, sampleRate));
-        e->pcm.store(e->owned.get(), std::memory_order_release);
-    }
+    for (size_t i = 0; i < entries_.size(); ++i)
+        if (entries_[i]->background == background && !DecodeEntry(static_cast<int>(i), sampleRate)) ++failed;
     return failed;
+}
+
+bool SoundBank::DecodeEntry(int index, int sampleRate) {
+    BankEntry& e = *entries_[static_cast<size_t>(index)];
+    if (e.pcm.load()) return true;
+    std::string error;
+    auto pcm = DecodeAudioFile(e.file, &error);
+    if (!pcm) {
+        Log::Warning("Sound " + e.path + " not loaded: " + error);
+        return false;
+    }
+    if (pcm->sampleRate != sampleRate) pcm = ResamplePcm(*pcm, sampleRate);
+    e.owned = std::make_unique<PcmBuffer>(std::move(*pcm));
+    e.pcm.store(e.owned.get(), std::memory_order_release);
+    return true;
+}
+
+void SoundBank::Evict(int index) {
+    BankEntry& e = *entries_[static_cast<size_t>(index)];
+    e.pcm.store(nullptr, std::memory_order_release);
+    e.owned.reset();
 }
 
 int SoundBank::Find(std::string_view path) const {

@@ -1,7 +1,8 @@
 #pragma once
 // The effect and music events: "bank.txt" in the sounds folder names, per line, an event path,
 // its file (relative to the folder) and flags: "loop" (plays until stopped) and "background"
-// (large; decoded off the main thread). Lines starting with "#" are comments.
+// (large: decoded off the main thread when first asked for, and let go again once nothing plays
+// it). Lines starting with "#" are comments.
 #include <atomic>
 #include <memory>
 #include <string>
@@ -35,6 +36,11 @@ public:
     // Decodes the entries with (or without) the background flag at the given rate. Returns how
     // many failed. Decoding the background entries is meant for a worker thread.
     int Decode(bool background, int sampleRate);
+    // Decodes one entry (any thread); false when the file cannot be read. A decoded entry stays.
+    bool DecodeEntry(int index, int sampleRate);
+    // Drops an entry's samples. Only while the mixer cannot be reading them (no voice of it).
+    void Evict(int index);
+    bool IsDecoded(int index) const { return Entry(index).pcm.load(std::memory_order_acquire) != nullptr; }
 
     int Find(std::string_view path) const;
     int Size() const { return static_cast<int>(entries_.size()); }
