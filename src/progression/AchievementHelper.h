@@ -42,6 +42,8 @@ public:
 
     void Initialize();
     bool IsInitialized() const { return initialized_; }
+    // Initialises once if start-up has not yet done it.
+    void EnsureInitialized();
 
     // Adds value to the property; saveData writes the state to the user record at once.
     void LogAchievement(const std::string& achievementProperty, int value, bool saveData);
@@ -71,7 +73,6 @@ private:
     void CheckDailyAchievement();
     void CheckAllDailyAchievement();
     void OnAchievementUnlocked(Achievement::Achievement& achievement);
-    void EnsureInitialized();
 
     Achievement::AchievementManager manager_;
     std::vector<Model> listAchievements;
