@@ -1,0 +1,86 @@
+// The realtime database of the shared server, over its HTTP routes.
+#include "platform/engine/Dispatcher.h"
+#include "platform/sdk/RealtimeDatabase.h"
+#include "platform/sdk/ServerClient.h"
+#include "platform/sdk/WorkQueue.h"
+
+namespace eng {
+
+namespace {
+
+DbResult FromReply(const ServerReply& reply) {
+    DbResult r;
+    if (!reply.Ok()) {
+        r.status = DbStatus::Faulted;
+        r.error = reply.error;
+        r.code = reply.status;
+        return r;
+    }
+    if (!reply.body.is_object()) {
+        r.status = DbStatus::NotCompleted;
+        r.error = "the server's answer could not be read";
+        return r;
+    }
+    r.status = DbStatus::Completed;
+    r.snapshot.exists = reply.body.value("exists", false);
+    if (r.snapshot.exists && reply.body.contains("value")) r.snapshot.rawJson = reply.body["value"].dump();
+    if (reply.body.contains("children") && reply.body["children"].is_array())
+        for (const auto& c : reply.body["children"])
+            if (c.is_object() && c.contains("key") && c["key"].is_string())
+                r.snapshot.children.push_back({true, c["key"].get<std::string>(), c.value("value", nlohmann::json()).dump(), {}});
+    return r;
+}
+
+class RemoteDatabase : public RealtimeDatabase {
+public:
+    RemoteDatabase(const std::string& url, std::function<std::string()> token) : client_(url), token_(std::move(token)) {}
+    ~RemoteDatabase() override { work_.reset(); }
+
+    void Set(const std::string& path, const std::string& rawJson, DbCallback done) override {
+        Run(path, std::move(done), [=, this](const std::string& token) {
+            return client_.Call("PUT", "/v1/db/" + EncodePath(path), rawJson, token);
+        });
+    }
+    void Get(const std::string& path, DbCallback done) override {
+        Run(path, std::move(done), [=, this](const std::string& token) {
+            return client_.Call("GET", "/v1/db/" + EncodePath(path), "", token);
+        });
+    }
+    void GetOrderedByChild(const std::string& path, const std::string& child, DbCallback done) override {
+        Run(path, std::move(done), [=, this](const std::string& token) {
+            return client_.Call("GET", "/v1/db/" + EncodePath(path) + "?orderBy=" + EncodePathSegment(child), "", token);
+        });
+    }
+    void Increment(const std::string& path, DbCallback done) override {
+        Run(path, std::move(done), [=, this](const std::string& token) {
+            ServerReply reply = client_.Call("POST", "/v1/increment/" + EncodePath(path), "{}", token);
+            // The answer is the counted node itself.
+            if (reply.Ok() && reply.body.is_object()) reply.body = {{"exists", true}, {"value", reply.body}};
+            return reply;
+        });
+    }
+    void Flush() override { work_->Flush(); }
+
+private:
+    void Run(const std::string& path, DbCallback done, std::function<ServerReply(const std::string&)> call) {
+        const std::string token = token_();
+        work_->Post([path, token, done = std::move(done), call = std::move(call)] {
+            DbResult r = FromReply(call(token));
+            r.snapshot.key = path.substr(path.rfind('/') == std::string::npos ? 0 : path.rfind('/') + 1);
+            Dispatcher::Enqueue([done, r] {
+                if (done) done(r);
+            });
+        });
+    }
+    ServerClient client_;
+    std::function<std::string()> token_;
+    std::unique_ptr<WorkQueue> work_ = std::make_unique<WorkQueue>();
+};
+
+}  // namespace
+
+std::unique_ptr<RealtimeDatabase> MakeRemoteDatabase(const std::string& serverUrl, std::function<std::string()> token) {
+    return std::make_unique<RemoteDatabase>(serverUrl, std::move(token));
+}
+
+}  // namespace eng

@@ -1,0 +1,34 @@
+#pragma once
+// JSON calls to the shared server from the game's services (blocking; call them from a
+// WorkQueue). Bounded: 5 s to connect, 10 s to answer.
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+namespace eng {
+
+struct ServerReply {
+    int status = 0;  // 0: the server did not answer
+    nlohmann::json body;
+    std::string raw;
+    std::string error;  // the server's message, or why there was no answer
+    bool Ok() const { return status >= 200 && status < 300; }
+};
+
+class ServerClient {
+public:
+    explicit ServerClient(std::string baseUrl) : baseUrl_(std::move(baseUrl)) {}
+    ServerReply Call(const std::string& method, const std::string& path, const std::string& body = "",
+                     const std::string& token = "") const;
+    const std::string& BaseUrl() const { return baseUrl_; }
+
+private:
+    std::string baseUrl_;
+};
+
+// Percent-encodes everything but letters, digits, - and _.
+std::string EncodePathSegment(const std::string& s);
+// "Leaders/abc" with each segment encoded.
+std::string EncodePath(const std::string& path);
+
+}  // namespace eng
