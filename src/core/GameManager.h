@@ -16,6 +16,7 @@
 #include "platform/net/HttpClient.h"
 #include "platform/storage/SaveStore.h"
 #include "songs/SongMusicConfig.h"
+#include "songs/SongMusicDataModel.h"
 #include "songs/StoreDataModel.h"
 
 namespace Velmoor::Tambrel {
@@ -110,6 +111,8 @@ public:
     static inline ::Velmoor::Tambrel::PlayMode PlayMode = ::Velmoor::Tambrel::PlayMode::Normal;
     // The current song plays an audio file under the tiles.
     static inline bool IsPlayMusic = false;
+    // The chart of the music song being played, once its loading action has read it.
+    static inline std::shared_ptr<const SongMusicDataModel> m_currentSongMusicData;
     static inline bool FirstTimeSeeMenuHome = false;
     // The last play took a life that has not been given back.
     static inline bool LifeTakenByPlay = false;

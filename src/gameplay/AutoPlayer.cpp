@@ -2,7 +2,11 @@
 
 #include <algorithm>
 
+#include "core/EventDispatcher.h"
 #include "core/GameManager.h"
+#include "core/SceneHelper.h"
+#include "core/SceneIDs.h"
+#include "core/StorageManager.h"
 #include "gameplay/CounterGame.h"
 #include "gameplay/GameplayBridge.h"
 #include "gameplay/NoteSimple.h"
@@ -10,6 +14,7 @@
 #include "platform/engine/Scene.h"
 #include "platform/input/Input.h"
 #include "platform/render/Camera.h"
+#include "songs/SongUploader.h"
 #include "songs/SoundManager.h"
 
 namespace Velmoor::Tambrel {
@@ -111,13 +116,9 @@ bool StartAutoplay(int songId, std::function<void(const std::string&)> done, std
         if (error) *error = "no song with id " + std::to_string(songId) + " in the catalogue";
         return false;
     }
-    if (song->IsMusic) {
-        if (error) *error = "song " + std::to_string(songId) + " is a music song; --autoplay plays built-in and MIDI songs";
-        return false;
-    }
     GameRun::CurrentSong = song;
     GameRun::playMode = PlayMode::Normal;
-    GameRun::IsPlayMusic = false;
+    GameRun::IsPlayMusic = song->IsMusic;
     SoundManager::Instance()->Initialize();
     eng::SceneManager::AddSceneLoaded([done](eng::Scene& scene) {
         if (scene.buildIndex() != 2) return;
@@ -125,7 +126,19 @@ bool StartAutoplay(int songId, std::function<void(const std::string&)> done, std
         auto* player = go->AddComponent<AutoPlayer>();
         player->onFinished = [done] { done(AutoPlayer::Summary()); };
     });
-    eng::SceneManager::LoadScene(2);
+    if (song->IsMusic || song->IsDownloadedSong) {
+        // The song's files come first, through the loading scene, as in a game.
+        StorageManager::Instance()->Initialize();
+        SongUploader::Instance()->Initialize();
+        EventDispatcher::Instance()->RegisterListener(
+            EventID::LoadSongFailed, EventCallback::Lambda([done](const EventParam&) { done("failed: the song's files cannot be loaded"); }));
+        SceneHelper::LoadingAction action;
+        if (song->IsMusic) action = [] { SongUploader::Instance()->LoadSongStreaming(); };
+        else action = [] { SongUploader::Instance()->LoadSongMidi(); };
+        SceneHelper::LoadScene(SceneIDs::MainGame, std::move(action), false);
+        return true;
+    }
+    eng::SceneManager::LoadScene(SceneIDs::MainGame);
     return true;
 }
 

@@ -10,6 +10,7 @@
 #include "gameplay/UITip0.h"
 #include "platform/ui/UiBuild.h"
 #include "services/AdsController.h"
+#include "songs/SongUploader.h"
 
 namespace Velmoor::Tambrel {
 
@@ -23,6 +24,7 @@ UITip0* OpenTip() {
 }  // namespace
 
 void MainGameScene::ConnectBridge() {
+    SongUploader::ConnectPlayback();
     GameplayBridge::ClearBackKeyStack = [] { GameManager::Instance()->ClearButtonBackAction(); };
     GameplayBridge::IsShowingNotification = [] {
         auto* popups = UIPopUpManager::Instance();

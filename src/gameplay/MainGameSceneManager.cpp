@@ -15,6 +15,7 @@
 #include "platform/storage/Prefs.h"
 #include "services/GameAnalyser.h"
 #include "songs/LevelLoader.h"
+#include "songs/SongUploader.h"
 
 namespace Velmoor::Tambrel {
 
@@ -33,8 +34,9 @@ void MainGameSceneManager::OnDisable() {
 void MainGameSceneManager::Start() {
     if (!loadOnStart) return;
     TambrelGamePlay::SECOND_PER_TILE = 0.5f;
-    if (GameRun::playMode == PlayMode::SongUpload) eng::Log::Error("[MainGameSceneManager] Uploaded songs cannot be played yet.");
-    else if (GameRun::CurrentSong) loaded = LoadLevel(GameRun::CurrentSong);
+    if (GameRun::playMode == PlayMode::SongUpload) {
+        if (LevelLoader* loader = LevelLoader::Instance()) loaded = loader->LoadLevel(SongUploader::Instance()->currentSong);
+    } else if (GameRun::CurrentSong) loaded = LoadLevel(GameRun::CurrentSong);
     else eng::Log::Error("[MainGameSceneManager] No song to play.");
 
     if (eng::Prefs::GetInt(PlayerPrefDefine::FIRST_TIME_PLAY_GAME, 0) != 0) {

@@ -8,6 +8,8 @@
 #include "platform/storage/DataFolder.h"
 #include "platform/storage/Resources.h"
 #include "songs/SongLoader.h"
+#include "songs/SongUploader.h"
+#include "platform/engine/Format.h"
 
 namespace Velmoor::Tambrel {
 
@@ -33,11 +35,12 @@ bool LevelLoader::LoadLevel(const LevelDataModel& level) {
     const SongDataModel& song = *LevelData.songInfor;
     BuiltTiles built;
     if (GameRun::IsPlayMusic) {
-        if (!CurrentSongMusicData) {
+        const auto& chart = GameManager::m_currentSongMusicData;
+        if (!chart) {
             eng::Log::Error("[LevelLoader] No chart for the music song " + song.Name);
             return false;
         }
-        built = BuildChartTiles(*CurrentSongMusicData);
+        built = BuildChartTiles(*chart);
         if (built.secondPerTile > 0 && !song.TilePerSecond.empty()) LevelData.songInfor->TilePerSecond[0] = 1 / built.secondPerTile;
     } else if (song.IsMidi) {
         auto bytes = MidiBytes(song);
@@ -55,8 +58,21 @@ bool LevelLoader::LoadLevel(const LevelDataModel& level) {
     return LoadTiles(std::move(built));
 }
 
+bool LevelLoader::LoadLevel(const SongUploadDataModel&) {
+    const eng::BeatAnalysis& analysis = SongUploader::Instance()->Analysis();
+    std::map<int, Beat> beats;
+    for (const auto& [frame, mark] : analysis.beats) beats.emplace_hint(beats.end(), frame, Beat{mark.length, mark.index});
+    BuiltTiles built = BuildBeatTiles(beats, analysis.onsets, analysis.magnitudes, analysis.frameLength);
+    minDuration = built.secondPerTile;
+    // A song of its own, not one of the catalogue: the last song played stays as it was.
+    auto song = std::make_shared<SongDataModel>();
+    eng::Log::Info(eng::Format("{0} {1}", minDuration, SongUploader::Instance()->currentSong.bpm));
+    if (minDuration > 0) song->TilePerSecond[0] = 1 / minDuration;
+    GameManager::m_currentSongData = song;
+    return LoadTiles(std::move(built));
+}
+
 bool LevelLoader::LoadTiles(BuiltTiles built) {
-    (void)minDuration;
     TambrelGamePlay* game = TambrelGamePlay::Instance();
     if (!game) {
         eng::Log::Error("[LevelLoader] No game board to load the song into.");

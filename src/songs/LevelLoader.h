@@ -4,6 +4,7 @@
 #include "platform/engine/GameObject.h"
 #include "songs/SongData.h"
 #include "songs/SongMusicDataModel.h"
+#include "songs/SongUploadDataModel.h"
 #include "songs/TileBuilder.h"
 
 namespace Velmoor::Tambrel {
@@ -14,14 +15,14 @@ public:
     static LevelLoader* Instance() { return s_instance.Get(); }
     // The song of the current game with its loaded notes; a tile press reads its duet slots.
     static inline LevelDataModel LevelData;
-    // The chart of the music song being played (set by the loading of its files).
-    static inline const SongMusicDataModel* CurrentSongMusicData = nullptr;
 
     void Awake() override { s_instance = this; }
 
     // Builds the tiles of a built-in, MIDI or music song and starts the game. False (and no
     // game) when the song gives no tiles.
     bool LoadLevel(const LevelDataModel& level);
+    // Builds the tiles of the uploaded song from the song uploader's beat analysis.
+    bool LoadLevel(const SongUploadDataModel& song);
     // Sets the seconds per tile and the board's tile list, then starts the game. A list without
     // tiles starts nothing (and says so): the board cannot play an empty song.
     bool LoadTiles(BuiltTiles built);

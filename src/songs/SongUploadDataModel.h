@@ -14,6 +14,7 @@ struct SongUploadDataModel {
     std::string author;
     float bpm = 0;
     float frameLength = 0;
+    bool operator==(const SongUploadDataModel&) const = default;
 };
 TAMBREL_JSON_RECORD(SongUploadDataModel, versionCode, filePath, songName, author, bpm, frameLength)
 

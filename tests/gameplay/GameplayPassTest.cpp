@@ -8,9 +8,13 @@
 #include <filesystem>
 
 #include "GameplayTestSupport.h"
+#include "TambrelBinary.h"
 #include "gameplay/AutoPlayer.h"
 
 namespace gptest {
+
+using tambrel_test::BinaryRun;
+using tambrel_test::Tambrel;
 
 class GameplayPass : public GameplayFixture {
 protected:
@@ -84,26 +88,6 @@ TEST_F(GameplayPass, TheAutomaticPlayerStopsWhenTheGameIsLost) {
     player->SetEnabled(true);
     engine.StepFrames(1);
     EXPECT_TRUE(done);
-}
-
-// Runs the game binary with a data folder of its own; its standard output (and, with
-// withErrors, its error output) and its exit status.
-struct BinaryRun {
-    std::string out;
-    int status = -1;
-};
-BinaryRun Tambrel(const std::string& args, bool withErrors) {
-    auto dir = std::filesystem::temp_directory_path() / ("tambrel-autoplay-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
-    std::string cmd = std::string(TAMBREL_BINARY) + " --headless --data-dir " + dir.string() + " " + args + (withErrors ? " 2>&1" : " 2>/dev/null");
-    BinaryRun r;
-    if (FILE* pipe = popen(cmd.c_str(), "r")) {
-        char buf[256];
-        while (fgets(buf, sizeof buf, pipe)) r.out += buf;
-        r.status = pclose(pipe);
-    }
-    std::filesystem::remove_all(dir);
-    return r;
 }
 
 TEST(GameplayAutoplayOption, PlaysSong100001ToThreeCrownsHeadless) {

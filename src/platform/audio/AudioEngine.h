@@ -15,6 +15,7 @@ namespace eng {
 
 class Clock;
 class AudioEngine;
+struct PcmBuffer;
 
 struct AudioSettings {
     int sampleRate = 48000;
@@ -77,6 +78,8 @@ public:
     // then no sound is loaded.
     virtual bool LoadFile(const std::string& path) = 0;
     virtual bool LoadMemory(std::span<const uint8_t> bytes) = 0;
+    // Sound decoded already (an uploaded song decoded off the main thread). False when empty.
+    virtual bool LoadPcm(PcmBuffer&& pcm) = 0;
     virtual void Unload() = 0;
     virtual bool IsLoaded() const = 0;
     virtual uint32_t LengthMs() const = 0;

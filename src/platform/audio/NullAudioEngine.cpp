@@ -173,6 +173,11 @@ bool NullAudioEngine::ClockSongChannel::LoadMemory(std::span<const uint8_t> byte
     return Loaded("<memory>", info && info->frames > 0, info ? info->sampleRate : 0, info ? info->frames : 0);
 }
 
+bool NullAudioEngine::ClockSongChannel::LoadPcm(PcmBuffer&& pcm) {
+    const bool ok = pcm.frames > 0 && pcm.channels > 0 && pcm.sampleRate > 0;
+    return Loaded("<pcm>", ok, pcm.sampleRate, pcm.frames);
+}
+
 void NullAudioEngine::ClockSongChannel::Unload() { Loaded({}, false, 0, 0); }
 
 double NullAudioEngine::ClockSongChannel::FramesNow() const {

@@ -74,6 +74,7 @@ private:
         explicit ClockSongChannel(NullAudioEngine& owner) : owner_(owner) {}
         bool LoadFile(const std::string& path) override;
         bool LoadMemory(std::span<const uint8_t> bytes) override;
+        bool LoadPcm(PcmBuffer&& pcm) override;
         void Unload() override;
         bool IsLoaded() const override { return loaded_; }
         uint32_t LengthMs() const override;

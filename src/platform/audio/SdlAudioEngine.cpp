@@ -30,6 +30,10 @@ public:
         if (!pcm) Log::Warning("Song from memory not loaded: " + error);
         return Set(std::move(pcm));
     }
+    bool LoadPcm(PcmBuffer&& pcm) override {
+        if (pcm.frames <= 0 || pcm.channels <= 0 || pcm.sampleRate <= 0) return Set(std::nullopt);
+        return Set(std::move(pcm));
+    }
     void Unload() override { Set(std::nullopt); }
     bool IsLoaded() const override { return loaded_; }
     uint32_t LengthMs() const override { return loaded_ ? ToMs(frames_) : 0; }

@@ -1,0 +1,203 @@
+#include "platform/media/BeatAnalysis.h"
+
+#include <aubio/aubio.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+
+namespace eng {
+
+namespace {
+
+struct AubioFree {
+    void operator()(aubio_tempo_t* p) const { del_aubio_tempo(p); }
+    void operator()(aubio_onset_t* p) const { del_aubio_onset(p); }
+    void operator()(fvec_t* p) const { del_fvec(p); }
+};
+template <typename T>
+using AubioPtr = std::unique_ptr<T, AubioFree>;
+
+int FrameOf(uint_t sample, int hop) { return static_cast<int>((sample + static_cast<uint_t>(hop) / 2) / static_cast<uint_t>(hop)); }
+
+float MedianInterval(const std::vector<int>& frames) {
+    std::vector<int> gaps;
+    for (size_t i = 1; i < frames.size(); ++i) gaps.push_back(frames[i] - frames[i - 1]);
+    if (gaps.empty()) return 0;
+    std::nth_element(gaps.begin(), gaps.begin() + static_cast<long>(gaps.size() / 2), gaps.end());
+    return static_cast<float>(gaps[gaps.size() / 2]);
+}
+
+}  // namespace
+
+BeatAnalysis AnalyseBeats(std::span<const float> mono, int sampleRate, const std::atomic<bool>* cancel,
+                          const BeatAnalysisSettings& settings) {
+    BeatAnalysis out;
+    const int hop = std::max(64, settings.hopSize);
+    const int window = std::max(hop, settings.windowSize);
+    if (sampleRate <= 0 || mono.empty()) return out;
+    out.frameLength = static_cast<float>(hop) / static_cast<float>(sampleRate);
+
+    AubioPtr<aubio_tempo_t> tempo(new_aubio_tempo("default", window, hop, sampleRate));
+    AubioPtr<aubio_onset_t> onset(new_aubio_onset("default", window, hop, sampleRate));
+    AubioPtr<fvec_t> in(new_fvec(hop)), beatOut(new_fvec(2)), onsetOut(new_fvec(2));
+    if (!tempo || !onset || !in || !beatOut || !onsetOut) return out;
+
+    const size_t frames = (mono.size() + static_cast<size_t>(hop) - 1) / static_cast<size_t>(hop);
+    out.magnitudes.reserve(frames);
+    std::vector<int> beatFrames;
+    for (size_t f = 0; f < frames; ++f) {
+        if (cancel && (f & 255) == 0 && cancel->load(std::memory_order_relaxed)) return {};
+        const size_t start = f * static_cast<size_t>(hop);
+        const size_t n = std::min(static_cast<size_t>(hop), mono.size() - start);
+        float magnitude = 0;
+        for (size_t i = 0; i < n; ++i) {
+            in->data[i] = mono[start + i];
+            magnitude += std::fabs(mono[start + i]);
+        }
+        for (size_t i = n; i < static_cast<size_t>(hop); ++i) in->data[i] = 0;
+        out.magnitudes.push_back(magnitude);
+
+        aubio_tempo_do(tempo.get(), in.get(), beatOut.get());
+        if (beatOut->data[0] != 0) {
+            int frame = FrameOf(aubio_tempo_get_last(tempo.get()), hop);
+            if (beatFrames.empty() || frame > beatFrames.back()) beatFrames.push_back(frame);
+        }
+        aubio_onset_do(onset.get(), in.get(), onsetOut.get());
+        if (onsetOut->data[0] != 0) {
+            int frame = FrameOf(aubio_onset_get_last(onset.get()), hop);
+            out.onsets[frame] = aubio_onset_get_descriptor(onset.get());
+        }
+    }
+
+    for (size_t i = 0; i < beatFrames.size(); ++i) {
+        int length = i + 1 < beatFrames.size() ? beatFrames[i + 1] - beatFrames[i]
+                                                : (i > 0 ? beatFrames[i] - beatFrames[i - 1] : 0);
+        out.beats[beatFrames[i]] = BeatMark{length, beatFrames[i]};
+    }
+    // The average tempo from the typical gap between beats; too few beats make no tempo.
+    if (beatFrames.size() >= 4) {
+        float gap = MedianInterval(beatFrames) * out.frameLength;
+        if (gap > 0) out.bpm = 60.0f / gap;
+    }
+    return out;
+}
+
+// ---- The cache file ----
+
+namespace {
+
+constexpr char kMagic[4] = {'R', 'T', 'H', 'M'};
+constexpr uint32_t kFormat = 1;
+// Far above any real song (30 minutes at 8 kHz with the smallest hop), so a damaged count never
+// makes a large allocation.
+constexpr uint32_t kMaxEntries = 1u << 22;
+
+void Put(std::string& s, const void* p, size_t n) { s.append(static_cast<const char*>(p), n); }
+template <typename T>
+void Put(std::string& s, T v) {
+    Put(s, &v, sizeof v);
+}
+
+struct Reader {
+    std::string_view bytes;
+    size_t pos = 0;
+    template <typename T>
+    bool Get(T& v) {
+        if (bytes.size() - pos < sizeof v) return false;
+        std::memcpy(&v, bytes.data() + pos, sizeof v);
+        pos += sizeof v;
+        return true;
+    }
+    bool Count(uint32_t& n, size_t elementSize) {
+        return Get(n) && n <= kMaxEntries && static_cast<uint64_t>(n) * elementSize <= bytes.size() - pos;
+    }
+};
+
+}  // namespace
+
+std::optional<BeatCacheKey> BeatCacheKeyOf(const std::string& path, int version) {
+    std::error_code ec;
+    auto size = std::filesystem::file_size(path, ec);
+    if (ec) return std::nullopt;
+    auto time = std::filesystem::last_write_time(path, ec);
+    if (ec) return std::nullopt;
+    BeatCacheKey key;
+    key.fileSize = size;
+    key.modified = std::chrono::duration_cast<std::chrono::nanoseconds>(time.time_since_epoch()).count();
+    key.version = version;
+    return key;
+}
+
+std::string EncodeBeatCache(const BeatAnalysis& a, const BeatCacheKey& key) {
+    std::string s;
+    Put(s, kMagic, 4);
+    Put(s, kFormat);
+    Put(s, key.fileSize);
+    Put(s, key.modified);
+    Put(s, static_cast<int32_t>(key.version));
+    Put(s, a.frameLength);
+    Put(s, a.bpm);
+    Put(s, static_cast<uint32_t>(a.beats.size()));
+    for (const auto& [frame, beat] : a.beats) {
+        Put(s, static_cast<int32_t>(frame));
+        Put(s, static_cast<int32_t>(beat.length));
+        Put(s, static_cast<int32_t>(beat.index));
+    }
+    Put(s, static_cast<uint32_t>(a.onsets.size()));
+    for (const auto& [frame, strength] : a.onsets) {
+        Put(s, static_cast<int32_t>(frame));
+        Put(s, strength);
+    }
+    Put(s, static_cast<uint32_t>(a.magnitudes.size()));
+    if (!a.magnitudes.empty()) Put(s, a.magnitudes.data(), a.magnitudes.size() * sizeof(float));
+    return s;
+}
+
+std::optional<BeatAnalysis> DecodeBeatCache(std::string_view bytes, const BeatCacheKey& key) {
+    Reader r{bytes};
+    char magic[4];
+    uint32_t format = 0;
+    uint64_t size = 0;
+    int64_t modified = 0;
+    int32_t version = 0;
+    BeatAnalysis a;
+    if (bytes.size() < 4 || std::memcmp(bytes.data(), kMagic, 4) != 0) return std::nullopt;
+    r.pos = 4;
+    (void)magic;
+    if (!r.Get(format) || format != kFormat || !r.Get(size) || !r.Get(modified) || !r.Get(version)) return std::nullopt;
+    if (size != key.fileSize || modified != key.modified || version != key.version) return std::nullopt;
+    if (!r.Get(a.frameLength) || !r.Get(a.bpm)) return std::nullopt;
+    if (!std::isfinite(a.frameLength) || a.frameLength <= 0 || !std::isfinite(a.bpm)) return std::nullopt;
+    uint32_t n = 0;
+    if (!r.Count(n, 12)) return std::nullopt;
+    int32_t last = -1;
+    for (uint32_t i = 0; i < n; ++i) {
+        int32_t frame = 0, length = 0, index = 0;
+        r.Get(frame), r.Get(length), r.Get(index);
+        if (frame <= last || length < 0 || index < 0) return std::nullopt;
+        last = frame;
+        a.beats.emplace_hint(a.beats.end(), frame, BeatMark{length, index});
+    }
+    if (!r.Count(n, 8)) return std::nullopt;
+    last = -1;
+    for (uint32_t i = 0; i < n; ++i) {
+        int32_t frame = 0;
+        float strength = 0;
+        r.Get(frame), r.Get(strength);
+        if (frame <= last) return std::nullopt;
+        last = frame;
+        a.onsets.emplace_hint(a.onsets.end(), frame, strength);
+    }
+    if (!r.Count(n, sizeof(float))) return std::nullopt;
+    a.magnitudes.resize(n);
+    if (n) std::memcpy(a.magnitudes.data(), bytes.data() + r.pos, n * sizeof(float));
+    r.pos += n * sizeof(float);
+    if (r.pos != bytes.size()) return std::nullopt;
+    return a;
+}
+
+}  // namespace eng
