@@ -93,12 +93,12 @@ TEST_F(GameplayPass, TheAutomaticPlayerStopsWhenTheGameIsLost) {
 TEST(GameplayAutoplayOption, PlaysSong100001ToThreeCrownsHeadless) {
     BinaryRun r = Tambrel("--autoplay 100001", false);
     EXPECT_EQ(r.status, 0);
-    int score = -1, stars = -1, crowns = -1, tiles = -1;
-    ASSERT_EQ(std::sscanf(r.out.c_str(), "score=%d stars=%d crowns=%d tiles=%d", &score, &stars, &crowns, &tiles), 4) << r.out;
-    EXPECT_EQ(stars, 3);
-    EXPECT_EQ(crowns, 3);
-    EXPECT_GT(tiles, 0);
-    EXPECT_GE(score, tiles);
+    tambrel_test::AutoplaySummary s(r.out);
+    ASSERT_TRUE(s.read) << r.out;
+    EXPECT_EQ(s.stars, 3);
+    EXPECT_EQ(s.crowns, 3);
+    EXPECT_GT(s.tiles, 0);
+    EXPECT_GE(s.score, s.tiles);
     EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << r.out;
 }
 

@@ -30,4 +30,13 @@ inline BinaryRun Tambrel(const std::string& args, bool withErrors) {
     return r;
 }
 
+// The summary line of --autoplay; every field -1 when the output has none.
+struct AutoplaySummary {
+    int score = -1, stars = -1, crowns = -1, tiles = -1;
+    bool read = false;
+    explicit AutoplaySummary(const std::string& out) {
+        read = std::sscanf(out.c_str(), "score=%d stars=%d crowns=%d tiles=%d", &score, &stars, &crowns, &tiles) == 4;
+    }
+};
+
 }  // namespace tambrel_test

@@ -3,9 +3,6 @@
 // it to three crowns.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cstdio>
-
 #include "../gameplay/TambrelBinary.h"
 
 namespace {
@@ -20,11 +17,11 @@ class DownloadedSongsRoad : public ::testing::TestWithParam<RoadCase> {};
 TEST_P(DownloadedSongsRoad, PlaysToThreeCrownsFromAnEmptyDataFolder) {
     auto r = tambrel_test::Tambrel("--autoplay " + std::to_string(GetParam().id), false);
     EXPECT_EQ(r.status, 0);
-    int score = -1, stars = -1, crowns = -1, tiles = -1;
-    ASSERT_EQ(std::sscanf(r.out.c_str(), "score=%d stars=%d crowns=%d tiles=%d", &score, &stars, &crowns, &tiles), 4) << r.out;
-    EXPECT_EQ(stars, 3);
-    EXPECT_EQ(crowns, 3);
-    EXPECT_GT(tiles, 0);
+    tambrel_test::AutoplaySummary s(r.out);
+    ASSERT_TRUE(s.read) << r.out;
+    EXPECT_EQ(s.stars, 3);
+    EXPECT_EQ(s.crowns, 3);
+    EXPECT_GT(s.tiles, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Catalogue, DownloadedSongsRoad,
