@@ -61,6 +61,16 @@ struct GameplayBridge {
     };
     static inline Display display;
 
+    // The banner layout: ResizeBoard makes room for a banner on the board; the offsets are the top
+    // edge of the bottom banner area and the bottom edge of the top one, in pixels of a 1920 high
+    // reference screen. Empty slots leave no room (no banner is laid out).
+    struct Banner {
+        std::function<void()> ResizeBoard;
+        std::function<float()> BottomAreaTopOffset;
+        std::function<float()> TopAreaBottomOffset;
+    };
+    static inline Banner banner;
+
     // Where the scene flow hands the game over: the continue offer (the continue popup), the
     // result scene, the online result scene.
     struct HandOff {
@@ -95,6 +105,7 @@ struct GameplayBridge {
         HasRewardedVideoAnswer = nullptr;
         songAudio = {};
         display = {};
+        banner = {};
         handOff = {};
         online = {};
     }

@@ -6,6 +6,8 @@
 #include "core/UIPopUpManager.h"
 #include "gameplay/GameplayBridge.h"
 #include "gameplay/GameplayScene.h"
+#include "gameplay/UIMainGameController.h"
+#include "gameplay/UIMainGameView.h"
 #include "gameplay/UIPopUpContinue.h"
 #include "gameplay/UITip0.h"
 #include "platform/ui/UiBuild.h"
@@ -32,6 +34,25 @@ void MainGameScene::ConnectBridge() {
     };
     GameplayBridge::HasVideoRewarded = [] { return AdsController::HasVideoRewawrded(); };
     GameplayBridge::HasRewardedVideoAnswer = [] { return AdsController::HasRewardedVideoAnswer(); };
+    auto& display = GameplayBridge::display;
+    display.OffStatusBar = [] {
+        if (auto* d = UIMainGameController::Instance()) d->OffStatusBar();
+    };
+    display.DisplayStart = [](const std::string& content) {
+        if (auto* d = UIMainGameController::Instance()) d->DisplayStart(content);
+    };
+    display.OffTextStart = [] {
+        if (auto* d = UIMainGameController::Instance()) d->OffTextStart();
+    };
+    display.UpdatePlayerScore = [] {
+        if (auto* d = UIMainGameController::Instance()) d->UpdatePlayerScore();
+    };
+    display.ProcessShowStar = [](bool forceShowStar) {
+        if (auto* d = UIMainGameController::Instance()) d->ProcessShowStar(forceShowStar);
+    };
+    display.TakeBonusBox = [](eng::Vec3 worldPos) {
+        if (auto* d = UIMainGameController::Instance()) d->TakeBonusBox(worldPos);
+    };
     auto& handOff = GameplayBridge::handOff;
     handOff.ContinueOffered = [] {
         auto* popups = UIPopUpManager::Instance();
@@ -54,6 +75,7 @@ void MainGameScene::Build(eng::Scene& scene) {
     // The popup layer first: the scene flow may open a popup before its first frame.
     UIPopUpManager::AddTo(eng::ui::MakeCanvas("Canvas", 10));
     BuildMainGameScene(scene);
+    BuildInGameDisplay();
 }
 
 }  // namespace Velmoor::Tambrel

@@ -68,7 +68,7 @@ void UITip0::RegisterTemplate() {
         for (int i = 0; i < 2; ++i) {
             auto* t = AddText(root, std::string("TextTip") + std::to_string(i), ScriptLocalization::Get(terms[i]), 56);
             t->raycastTarget = false;
-            t->rectTransform()->Place({0.5f, 0.78f}, {960, 140});
+            t->rectTransform()->Place({0.5f, 0.58f}, {960, 140});
             t->gameObject()->SetActive(false);
             tip->txtTip[i] = t->gameObject();
         }

@@ -1,5 +1,6 @@
 #include "platform/engine/Tween.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/engine/Engine.h"
@@ -179,6 +180,19 @@ TweenHandle Tweens::Vector(Object* target, Vec3 from, Vec3 to, float duration, s
 
 TweenHandle Tweens::Colour(Object* target, Color from, Color to, float duration, std::function<void(Color)> set) {
     return Run(target, duration, [=](float t) { set(Mathf::Lerp(from, to, t)); });
+}
+
+Vec3 PunchOffset(Vec3 punch, float t, int vibrato, float elasticity) {
+    if (!(t > 0) || t >= 1) return {};
+    const float swings = static_cast<float>(std::max(vibrato, 1));
+    float s = std::sin(3.14159265f * swings * t);
+    if (s < 0) s *= std::clamp(elasticity, 0.0f, 1.0f);
+    return punch * (s * (1 - t));
+}
+
+TweenHandle Tweens::Punch(Object* target, Vec3 base, Vec3 punch, float duration, int vibrato, float elasticity,
+                          std::function<void(Vec3)> set) {
+    return Run(target, duration, [=](float t) { set(base + PunchOffset(punch, t, vibrato, elasticity)); }).SetEase(Ease::Linear);
 }
 
 TweenHandle Tweens::Path(Object* target, std::vector<Vec3> points, float duration, PathType type,

@@ -54,6 +54,11 @@ public:
     // `resolution` is the number of samples per segment used to move at an even speed.
     static TweenHandle Path(Object* target, std::vector<Vec3> points, float duration, PathType type,
                             std::function<void(Vec3)> set, int resolution = 10);
+    // A punch: the value swings `vibrato` times around `base` towards `punch` and back with a
+    // falling amplitude and ends at `base`; `elasticity` (0..1) is how far each swing goes past the
+    // base on the other side.
+    static TweenHandle Punch(Object* target, Vec3 base, Vec3 punch, float duration, int vibrato, float elasticity,
+                             std::function<void(Vec3)> set);
     // A call after a delay.
     static TweenHandle DelayedCall(Object* target, float delay, std::function<void()> fn);
 
@@ -63,6 +68,9 @@ public:
     static size_t Count();
     static void Clear();
 };
+
+// The punch's offset from its base at progress t (0..1).
+Vec3 PunchOffset(Vec3 punch, float t, int vibrato, float elasticity);
 
 // A point on a path at progress t (0..1), as the path tween computes it.
 Vec3 SamplePath(const std::vector<Vec3>& points, PathType type, float t, int resolution = 10);
