@@ -189,7 +189,7 @@ void UIMainGameController::DisplayScore(const EventParam&) {
     if (auto* score = scoreDisplay.Get()) score->DisplayScore(CounterGame::GetValue(KeyCounter::Score));
 }
 
-float UIMainGameController::PercentFor(int n, int consumed, const std::array<int, 7>& records) {
+float UIMainGameController::PercentFor(int n, int consumed, const std::array<int64_t, 7>& records) {
     n = std::clamp(n, 0, 6);
     const float from = n == 0 ? 0.0f : static_cast<float>(records[static_cast<size_t>(n - 1)]);
     const float to = static_cast<float>(records[static_cast<size_t>(std::min(n, 6))]);

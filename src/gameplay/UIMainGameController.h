@@ -4,6 +4,7 @@
 // the endless banner, the bonus box, the online countdown text and the opponents' cards, the
 // listen and exit buttons, and the room kept for a banner.
 #include <array>
+#include <cstdint>
 #include <vector>
 
 #include "core/EventID.h"
@@ -103,7 +104,7 @@ public:
 
     // The share of the star bar (n 0 to 2) or of the crown bar (n 3 and more) at `consumed` tiles
     // with n awards, for award tile counts `records`.
-    static float PercentFor(int n, int consumed, const std::array<int, 7>& records);
+    static float PercentFor(int n, int consumed, const std::array<int64_t, 7>& records);
 
     // Bonus images in flight whose gift is not counted yet.
     int pendingGifts = 0;

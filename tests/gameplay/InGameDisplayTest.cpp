@@ -144,7 +144,7 @@ TEST_F(InGameDisplay, TheStarBarFillsByThirdsBetweenTheAwardCounts) {
 }
 
 TEST(InGameDisplayPercent, StepsOfAThirdBetweenAwardCounts) {
-    const std::array<int, 7> records{33, 66, 99, 132, 198, 297, 9900000};
+    const std::array<int64_t, 7> records{33, 66, 99, 132, 198, 297, 9900000};
     struct Case {
         const char* name;
         int n, consumed;
@@ -163,7 +163,7 @@ TEST(InGameDisplayPercent, StepsOfAThirdBetweenAwardCounts) {
         EXPECT_NEAR(UIMainGameController::PercentFor(c.n, c.consumed, records), c.fill, 1e-4);
     }
     // A song too short for three steps (all counts 0) never divides by zero.
-    const std::array<int, 7> none{0, 0, 2, 0, 4, 6, 200000};
+    const std::array<int64_t, 7> none{0, 0, 2, 0, 4, 6, 200000};
     EXPECT_NEAR(UIMainGameController::PercentFor(1, 1, none), 2.0f / 3, 1e-6);
 }
 
