@@ -69,6 +69,16 @@ void TambrelGamePlay::ComputeScreenLines() {
     float lift = GameRun::IsMusicOrUpload() ? 1.5f * DEFAULT_SIZE_TILE_Y : DEFAULT_SIZE_TILE_Y;
     posYPlayAuto = bottomOfScreenPosition.y + lift;
     if (playLine) playLine->localPosition.y = posYPlayAuto;
+    linesForHalfHeight_ = h;
+    linesForCameraY_ = cy;
+}
+
+void TambrelGamePlay::FollowScreenSize() {
+    // The camera follows the window; the miss line and the play line follow the camera.
+    eng::Camera* camera = MainCamera();
+    if (!camera) return;
+    if (camera->orthographicSize != linesForHalfHeight_ || camera->gameObject()->WorldPosition().y != linesForCameraY_)
+        ComputeScreenLines();
 }
 
 void TambrelGamePlay::Start() {
@@ -222,6 +232,7 @@ float TambrelGamePlay::SmoothDeltaTime() {
 }
 
 void TambrelGamePlay::Update() {
+    FollowScreenSize();
     OnProcessInputControl();
     StepBoard();
 }

@@ -175,6 +175,10 @@ public:
 
 private:
     void ComputeScreenLines();
+    // Computes the lines again when the camera's size or height has changed (a resized window).
+    void FollowScreenSize();
+    float linesForHalfHeight_ = 0;
+    float linesForCameraY_ = 0;
     float SmoothDeltaTime();
     void MoveTiles(float stepY);
     bool CheckMissedTiles();

@@ -92,6 +92,30 @@ TEST_F(GameplayBoard, TilesScrollOnlyOnceTheGameRunsAndAreRecycledInThePool) {
     EXPECT_EQ(Score(), 30);
 }
 
+// A taller window shows more of the board below: the miss line and the play line move down
+// with the screen's bottom, so a tile still on screen is not called missed.
+TEST_F(GameplayBoard, TheLinesFollowTheScreenWhenTheWindowIsResized) {
+    Load(Normals(20));
+    EXPECT_FLOAT_EQ(game().ScreenBottom(), -9.6f);
+    EXPECT_FLOAT_EQ(game().posYPlayAuto, -9.6f + 4.8f);
+    eng::Screen::SetSize(1080, 2400);
+    engine.StepFrames(1);
+    const float bottom = -BoardCameraFit::HalfHeightFor(1080.0f / 2400.0f);
+    ASSERT_LT(bottom, -9.6f);
+    EXPECT_FLOAT_EQ(game().ScreenBottom(), bottom);
+    EXPECT_FLOAT_EQ(game().posYPlayAuto, bottom + 4.8f);
+    ASSERT_NE(game().playLine, nullptr);
+    EXPECT_FLOAT_EQ(game().playLine->localPosition.y, bottom + 4.8f);
+
+    // The first tile sinks below where the old screen ended, but stays on the new one.
+    TapStart();
+    NoteSimple* first = Tile(0);
+    ASSERT_TRUE(StepUntilBottom(first, bottom - 1.0f));
+    engine.StepFrames(1);
+    EXPECT_EQ(stage(), GameStage::Playing);
+    EXPECT_EQ(gameOvers, 0);
+}
+
 TEST_F(GameplayBoard, AnEmptySongStartsNothing) {
     BuiltTiles none;
     eng::LogCapture log;

@@ -138,10 +138,16 @@ void SdlRenderer::DrawTriangles(const Texture* texture, const std::vector<Vertex
         const Vertex& v = vertices[i];
         sv[i].position = {v.pos.x, h - v.pos.y};
         sv[i].color = {Byte(v.color.r), Byte(v.color.g), Byte(v.color.b), Byte(v.color.a)};
-        sv[i].tex_coord = {v.uv.x, v.uv.y};
+        // SDL refuses the whole call when one coordinate lies outside 0..1, and the edge points of
+        // a radial fill land a rounding error outside now and then: the shape would flicker.
+        sv[i].tex_coord = {std::clamp(v.uv.x, 0.f, 1.f), std::clamp(v.uv.y, 0.f, 1.f)};
     }
-    SDL_RenderGeometry(renderer_, tex, sv.data(), static_cast<int>(sv.size()), indices.empty() ? nullptr : indices.data(),
-                       static_cast<int>(indices.size()));
+    if (SDL_RenderGeometry(renderer_, tex, sv.data(), static_cast<int>(sv.size()), indices.empty() ? nullptr : indices.data(),
+                           static_cast<int>(indices.size())) != 0 &&
+        !warnedGeometry_) {
+        warnedGeometry_ = true;
+        Log::Warning(std::string("[Renderer] cannot draw triangles: ") + SDL_GetError());
+    }
 }
 
 void SdlRenderer::SetClip(const Rect* rect) {

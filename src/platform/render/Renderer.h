@@ -104,6 +104,7 @@ private:
     std::unordered_map<uint64_t, struct Upload> uploads_;
     std::shared_ptr<Texture> lastFrame_;
     bool inFrame_ = false;
+    bool warnedGeometry_ = false;
 };
 
 }  // namespace eng

@@ -67,6 +67,32 @@ TEST_F(RenderScreenshotTest, SoftwareSurfaceWritesAPngOfTheUi) {
     EXPECT_EQ(back->GetPixel(135, 350), pixels->GetPixel(135, 350));
 }
 
+// A radial fill of a textured sprite (the continue offer's countdown ring) is drawn at every
+// amount: the edge points of its fan land a rounding error outside the texture now and then.
+TEST_F(RenderScreenshotTest, ARadialFillOfATexturedSpriteIsDrawnAtEveryAmount) {
+    auto owned = SoftwarePlatform(engine, 200, 200);
+    Platform& platform = *owned;
+    GameObject* canvas = ui::MakeCanvas("Canvas");
+    Image* ring = ui::AddImage(canvas, "Ring", "ring", Color(1, 0, 0, 1));
+    ring->type = Image::Type::Filled;
+    ring->rectTransform()->Place({0.5f, 0.55f}, {900, 900});
+    int missing = 0;
+    for (int step = 1; step <= 100; ++step) {
+        ring->fillAmount = static_cast<float>(step) / 100;
+        engine.StepFrames(1);
+        auto pixels = platform.Capture();
+        ASSERT_TRUE(pixels);
+        int red = 0;
+        for (int y = 0; y < 200; ++y)
+            for (int x = 0; x < 200; ++x) {
+                Color p = pixels->GetPixel(x, y);
+                red += p.r > 0.6f && p.g < 0.3f && p.b < 0.3f;
+            }
+        if (red == 0) ++missing;
+    }
+    EXPECT_EQ(missing, 0);
+}
+
 TEST_F(RenderScreenshotTest, HeadlessWithoutSurfaceDrawsNothing) {
     PlatformOptions o;
     o.video = PlatformOptions::Video::None;
