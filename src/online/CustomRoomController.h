@@ -6,7 +6,7 @@
 
 #include "core/EventID.h"
 #include "core/UIPopUp.h"
-#include "platform/sdk/rooms/RoomProtocol.h"
+#include "rules/rooms/RoomProtocol.h"
 #include "platform/ui/LoopListView.h"
 
 namespace eng {

@@ -13,7 +13,7 @@
 #include "core/Shared.h"
 #include "core/UIPopUpManager.h"
 #include "gameplay/GameplayBridge.h"
-#include "online/BattleRoomRules.h"
+#include "rules/rooms/BattleRoomRules.h"
 #include "online/GuestAvatars.h"
 #include "online/PhotonNetworkHelper.h"
 #include "online/UIPlayerInformationList.h"

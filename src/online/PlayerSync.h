@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/sdk/rooms/RoomProtocol.h"
+#include "rules/rooms/RoomProtocol.h"
 
 namespace eng {
 class Sprite;

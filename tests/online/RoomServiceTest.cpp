@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "online/BattleRoomRules.h"
+#include "rules/rooms/BattleRoomRules.h"
 #include "platform/sdk/rooms/EmbeddedRoomService.h"
 #include "platform/sdk/rooms/RoomClient.h"
 

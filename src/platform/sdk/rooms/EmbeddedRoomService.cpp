@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "platform/engine/Log.h"
 #include "platform/engine/Time.h"
 
 namespace eng::rooms {
@@ -16,7 +17,12 @@ struct Service {
     std::shared_ptr<const RoomRules> rules;
     std::unique_ptr<RoomAuthority> authority;
     RoomAuthority& Get() {
-        if (!authority) authority = std::make_unique<RoomAuthority>(*store, rules, &Now, RoomAuthority::Settings{10, "local"});
+        if (!authority) {
+            RoomAuthority::Settings settings;
+            settings.processId = "local";
+            settings.log = [](const std::string& line) { Log::Warning("[Rooms] " + line); };
+            authority = std::make_unique<RoomAuthority>(*store, rules, &Now, settings);
+        }
         return *authority;
     }
 };

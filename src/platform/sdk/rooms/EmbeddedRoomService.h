@@ -5,7 +5,7 @@
 #include <functional>
 #include <memory>
 
-#include "platform/sdk/rooms/RoomAuthority.h"
+#include "rules/rooms/RoomAuthority.h"
 #include "platform/sdk/rooms/RoomClient.h"
 
 namespace eng::rooms {

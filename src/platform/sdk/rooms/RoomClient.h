@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/sdk/rooms/RoomProtocol.h"
+#include "rules/rooms/RoomProtocol.h"
 
 namespace eng::rooms {
 

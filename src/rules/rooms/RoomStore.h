@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/sdk/rooms/RoomProtocol.h"
+#include "rules/rooms/RoomProtocol.h"
 
 namespace eng::rooms {
 

@@ -1,4 +1,4 @@
-#include "platform/sdk/rooms/RoomProtocol.h"
+#include "rules/rooms/RoomProtocol.h"
 
 #include <limits>
 

@@ -5,7 +5,7 @@
 // countdown and the start from the master only, chat indexes in range and not too often.
 #include <string>
 
-#include "platform/sdk/rooms/RoomAuthority.h"
+#include "rules/rooms/RoomAuthority.h"
 
 namespace Velmoor::Tambrel {
 

@@ -10,8 +10,8 @@
 #include <set>
 #include <string>
 
-#include "platform/sdk/rooms/RoomProtocol.h"
-#include "platform/sdk/rooms/RoomStore.h"
+#include "rules/rooms/RoomProtocol.h"
+#include "rules/rooms/RoomStore.h"
 
 namespace eng::rooms {
 
@@ -38,6 +38,7 @@ public:
     struct Settings {
         double presenceTtl = 10;        // a session silent this long is timed out
         std::string processId = "p";    // prefix of this process's session ids
+        std::function<void(const std::string&)> log;  // notable events (time-outs)
     };
 
     RoomAuthority(RoomStore& store, std::shared_ptr<const RoomRules> rules, std::function<double()> now,

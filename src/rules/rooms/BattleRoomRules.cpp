@@ -1,4 +1,4 @@
-#include "online/BattleRoomRules.h"
+#include "rules/rooms/BattleRoomRules.h"
 
 #include <algorithm>
 

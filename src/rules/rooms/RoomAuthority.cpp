@@ -1,8 +1,7 @@
-#include "platform/sdk/rooms/RoomAuthority.h"
+#include "rules/rooms/RoomAuthority.h"
 
 #include <algorithm>
 
-#include "platform/engine/Log.h"
 
 namespace eng::rooms {
 
@@ -167,9 +166,11 @@ void RoomAuthority::Handle(const std::string& id, const Json& req) {
                 max->get<int64_t>() < 1 || max->get<int64_t>() > Limits::kMaxPlayers)
                 return Fail(s, failEv, InvalidRequest, "");
             r = store_.JoinRandom(Prefix(s), *expected, max->get<int>(), member);
-            if (r.code == Ok && r.snapshot) storeName = Prefix(s) + r.snapshot->info.name;
-            // The store names rooms with the prefix; the snapshot keeps the plain name.
-            if (r.code == Ok && r.snapshot) store_.Subscribe(storeName);
+            // The store's snapshot names the room as the store does (with its prefix).
+            if (r.code == Ok && r.snapshot) {
+                storeName = r.snapshot->info.name;
+                store_.Subscribe(storeName);
+            }
         } else {
             auto name = TextField(req, "name", Limits::kMaxNameLength);
             if (!name) return Fail(s, failEv, op == "join" ? GameDoesNotExist : InvalidRequest, "The room name is not valid.");
@@ -313,7 +314,7 @@ void RoomAuthority::Tick() {
         }
         for (const std::string& id : timedOut) {
             Session* s = Find(id);
-            eng::Log::Warning("[Rooms] A silent connection timed out: " + id);
+            if (settings_.log) settings_.log("A silent connection timed out: " + id);
             Send(*s, Json{{"ev", "disconnected"}, {"reason", "timeout"}});
             Close(id);
         }

@@ -2,7 +2,7 @@
 #include <map>
 #include <mutex>
 
-#include "platform/sdk/rooms/RoomStore.h"
+#include "rules/rooms/RoomStore.h"
 
 namespace eng::rooms {
 
