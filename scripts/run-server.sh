@@ -2,7 +2,7 @@
 # Starts the shared server: a private Redis (loopback only, AOF on, its files under the data
 # folder) and N tambrel-server processes on consecutive ports. Prints where the game connects and
 # stops everything on Ctrl-C.
-#   scripts/run-server.sh [--port 8480] [--processes 1] [--data DIR] [--redis-port 6390] [--threads 8]
+#   scripts/run-server.sh [--port 8480] [--processes 1] [--data DIR] [--redis-port 6390] [--threads 64]
 # The token-signing key is made once as DIR/token.key (mode 600) unless TAMBREL_TOKEN_KEY_FILE
 # names another file. Extra arguments after -- go to every server process.
 set -euo pipefail
@@ -11,7 +11,7 @@ port=8480
 processes=1
 data="${XDG_DATA_HOME:-$HOME/.local/share}/tambrel-server"
 redis_port=6390
-threads=8
+threads=64
 while [ $# -gt 0 ]; do
   case "$1" in
     --port) port="$2"; shift 2 ;;

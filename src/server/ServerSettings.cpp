@@ -96,7 +96,7 @@ std::string ServerUsage(const std::vector<OptionSpec>& moduleOptions) {
          "  --port N           port to listen on, 0 for any free one (8480)\n"
          "  --redis ADDR       Redis as host:port or unix:/path (env TAMBREL_REDIS; 127.0.0.1:6379)\n"
          "  --key-file FILE    token-signing key, at least 32 bytes (env TAMBREL_TOKEN_KEY_FILE or TAMBREL_TOKEN_KEY)\n"
-         "  --threads N        request threads (8)\n"
+         "  --threads N        request threads, one per open connection (64)\n"
          "  --max-body BYTES   largest request body (65536)\n"
          "  --debug            debug log lines\n";
     for (const auto& m : moduleOptions) o << "  --" << m.name << " V  " << m.help << " (" << m.defaultValue << ")\n";

@@ -22,7 +22,7 @@ struct ServerSettings {
     int port = 8480;                 // 0 picks a free port (printed when listening)
     RedisAddress redis;              // --redis, else TAMBREL_REDIS
     std::string tokenKey;            // contents of --key-file / TAMBREL_TOKEN_KEY_FILE, or TAMBREL_TOKEN_KEY
-    int threads = 8;                 // request threads, and Redis connections in the pool
+    int threads = 64;                // request threads (one per open connection), and Redis connections in the pool
     size_t maxBodyBytes = 64 * 1024; // larger request bodies are refused
     bool debug = false;              // --debug: debug-level log lines
     std::map<std::string, std::string> options;  // module options by name, defaults filled in

@@ -80,6 +80,7 @@ int main(int argc, char** argv) {
     http.set_write_timeout(5, 0);
     http.set_keep_alive_timeout(5);
     http.set_keep_alive_max_count(10000);
+    http.set_tcp_nodelay(true);
 
     ServerContext ctx(settings, redis, tokens, http);
     for (auto& [name, m] : modules) m->Register(ctx);
