@@ -1,0 +1,36 @@
+#pragma once
+// The shared actions of the home screen that the feed's cards and the board's buttons call:
+// leaderboard, wheel of fortune, daily reward, song upload and the online battle.
+#include <functional>
+#include <string>
+
+#include "platform/engine/GameObject.h"
+
+namespace Velmoor::Tambrel {
+
+class UIBoardHomeController : public eng::Component {
+public:
+    // Templates that the leaderboard and wheel screens register; until then their buttons open
+    // the "coming soon" notice.
+    static inline const std::string LEADERBOARD_TEMPLATE = "Prefabs/UI_PopUp_Leaderboard";
+    static inline const std::string WHEEL_TEMPLATE = "Prefabs/UI_PopUp_WheelFortune";
+
+    // The board of the loaded home scene, or none.
+    static UIBoardHomeController* Instance() { return s_instance.Get(); }
+    // The online battle's way in: set by the battle screens; until then a notice.
+    static inline std::function<void()> onlineBattleEntry;
+
+    void Awake() override { s_instance = this; }
+    void OnDestroy() override;
+
+    void OnButtonLeaderboard();
+    void OnButtonWheelForturn();
+    void OnButtonDailyReward();
+    void OnButtonUploadSong();
+    void OnButtonOnlineBattle();
+
+private:
+    static inline eng::Ref<UIBoardHomeController> s_instance;
+};
+
+}  // namespace Velmoor::Tambrel
