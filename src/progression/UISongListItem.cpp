@@ -184,31 +184,23 @@ void UISongListItem::OnFavoriteSong() {
     if (auto* list = SongListSceneController::Instance()) list->RefreshUI();
 }
 
-void UISongListItem::OnButtonTrial() {
+void UISongListItem::PlayAfterVideo(const std::string& eventName, bool unlock) {
     eng::Ref<UISongListItem> self(this);
     AdsController::Instance()->ViewRewardedVideo(
-        [self] {
+        [self, eventName, unlock] {
             auto* row = self.Get();
             if (!row || !row->songDataModel) return;
-            GameAnalyser::Instance()->LogEvent(VIEW_ADS_TO_TRIAL_SONG_GAMERESULT, row->songDataModel->Name);
+            GameAnalyser::Instance()->LogEvent(eventName, row->songDataModel->Name);
+            // Saved at once: the unlock survives a game that ends the run.
+            if (unlock) ProfileManager::Instance()->UnlockSong(*row->songDataModel);
             row->OnSongItemClicked();
         },
         nullptr, true);
 }
 
-void UISongListItem::OnButtonUnlockByAds() {
-    eng::Ref<UISongListItem> self(this);
-    AdsController::Instance()->ViewRewardedVideo(
-        [self] {
-            auto* row = self.Get();
-            if (!row || !row->songDataModel) return;
-            GameAnalyser::Instance()->LogEvent(VIEW_ADS_TO_UNLOCK_SONG, row->songDataModel->Name);
-            // Saved at once: the unlock survives a game that ends the run.
-            ProfileManager::Instance()->UnlockSong(*row->songDataModel);
-            row->OnSongItemClicked();
-        },
-        nullptr, true);
-}
+void UISongListItem::OnButtonTrial() { PlayAfterVideo(VIEW_ADS_TO_TRIAL_SONG_GAMERESULT, false); }
+
+void UISongListItem::OnButtonUnlockByAds() { PlayAfterVideo(VIEW_ADS_TO_UNLOCK_SONG, true); }
 
 // ---- The music row ----
 
@@ -240,17 +232,7 @@ void UISongMusicItem::SetUpStar() {
     PaintStars(crowns <= 0 ? stars : crowns + 3);
 }
 
-void UISongMusicItem::OnButtonTrial() {
-    eng::Ref<UISongListItem> self(this);
-    AdsController::Instance()->ViewRewardedVideo(
-        [self] {
-            auto* row = self.Get();
-            if (!row || !row->songDataModel) return;
-            GameAnalyser::Instance()->LogEvent(VIEW_ADS_TO_TRIAL_SONG, row->songDataModel->Name);
-            row->OnSongItemClicked();
-        },
-        nullptr, true);
-}
+void UISongMusicItem::OnButtonTrial() { PlayAfterVideo(VIEW_ADS_TO_TRIAL_SONG, false); }
 
 // ---- Templates ----
 

@@ -88,6 +88,8 @@ protected:
     // keepPicture is set (the music row keeps its song picture).
     bool ShowOwnership(bool keepPicture);
     void HookButtons();
+    // A rewarded video, then the event, the unlock when asked, and the play button's path.
+    void PlayAfterVideo(const std::string& eventName, bool unlock);
 
 private:
     bool hooked_ = false;
