@@ -2,7 +2,9 @@
 
 #include "home/UIBoardHomeController.h"
 #include "home/UIMenuHomeController.h"
+#include "online/UIBoardOnlineController.h"
 #include "platform/ui/UiBuild.h"
+#include "progression/UIAchievementController.h"
 
 namespace Velmoor::Tambrel {
 
@@ -56,19 +58,13 @@ eng::GameObject* HomeTabViews::BuildPlaceholder(eng::GameObject* root, const cha
     return p;
 }
 
-void HomeTabViews::BuildAchievementTab(eng::GameObject* root) {
-    BuildPlaceholder(root, "icon_trophy", "ACHIEVEMENT", "ACHIEVEMENTS_SOON");
-}
+void HomeTabViews::BuildAchievementTab(eng::GameObject* root) { UIAchievementController::Build(root); }
 
 void HomeTabViews::BuildOnlineTab(eng::GameObject* root) {
-    eng::GameObject* p = BuildPlaceholder(root, "icon_user", "ONLINE_BATTLE", "ONLINE_BATTLE_TEXT");
-    eng::Button* fight = WideButton(p, "ButtonFight", "icon_play", "FIGHT", Palette::Negative);
-    eng::RectTransform::Of(fight->gameObject())->Place({0.5f, 0}, {620, 130}, {0, 220});
-    fight->onClick.AddListener([] {
-        if (auto* board = UIBoardHomeController::Instance()) board->OnButtonOnlineBattle();
-    });
+    UIBoardOnlineController* battle = UIBoardOnlineController::Build(root);
+    eng::RectTransform::Of(battle->gameObject())->Place({0.5f, 1}, {960, 620}, {0, -40});
     eng::Button* board = WideButton(root, "ButtonLeaderboard", "icon_trophy", "LEADERBOARD", Palette::PanelLight);
-    eng::RectTransform::Of(board->gameObject())->Place({0.5f, 0.55f}, {620, 130}, {0, -560});
+    eng::RectTransform::Of(board->gameObject())->Place({0.5f, 1}, {620, 130}, {0, -720});
     board->onClick.AddListener([] {
         if (auto* b = UIBoardHomeController::Instance()) b->OnButtonLeaderboard();
     });

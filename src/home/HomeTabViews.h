@@ -1,7 +1,8 @@
 #pragma once
-// The contents of the home tabs whose screens come later: achievements, online and settings.
-// Each builds under its tab's root (a node that fills the tab); the screens that fill a tab
-// replace the body of its function. Until then a tab shows what it will hold, with a way to play.
+// The contents of the home tabs other than the feed and the song lists: achievements, online and
+// settings. Each builds under its tab's root (a node that fills the tab); the screen that fills a
+// tab is called from its function. A tab whose screen is not built yet shows what it will hold,
+// with a way to play.
 namespace eng {
 class GameObject;
 }

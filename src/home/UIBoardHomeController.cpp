@@ -2,6 +2,7 @@
 
 #include "core/UIPopUp.h"
 #include "home/UIMenuHomeController.h"
+#include "online/UIBoardOnlineController.h"
 #include "progression/SongListSceneController.h"
 #include "songs/SoundManager.h"
 
@@ -37,8 +38,7 @@ void UIBoardHomeController::OnButtonUploadSong() {
 
 void UIBoardHomeController::OnButtonOnlineBattle() {
     SoundManager::Instance()->PlayButtonSound();
-    if (onlineBattleEntry) onlineBattleEntry();
-    else UIMenuHomeController::ShowComingSoon();
+    UIBoardOnlineController::OpenBattle(true);
 }
 
 }  // namespace Velmoor::Tambrel

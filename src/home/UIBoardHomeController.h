@@ -1,7 +1,6 @@
 #pragma once
 // The shared actions of the home screen that the feed's cards and the board's buttons call:
 // leaderboard, wheel of fortune, daily reward, song upload and the online battle.
-#include <functional>
 #include <string>
 
 #include "platform/engine/GameObject.h"
@@ -17,8 +16,6 @@ public:
 
     // The board of the loaded home scene, or none.
     static UIBoardHomeController* Instance() { return s_instance.Get(); }
-    // The online battle's way in: set by the battle screens; until then a notice.
-    static inline std::function<void()> onlineBattleEntry;
 
     void Awake() override { s_instance = this; }
     void OnDestroy() override;

@@ -7,6 +7,7 @@
 #include "core/ProfileManager.h"
 #include "core/ScriptLocalization.h"
 #include "core/UIPopUpManager.h"
+#include "online/UIBoardOnlineController.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Time.h"
 #include "platform/engine/Tween.h"
@@ -58,6 +59,10 @@ const std::array<std::string, UIMenuHomeController::TAB_COUNT>& UIMenuHomeContro
 
 void UIMenuHomeController::Awake() {
     s_instance = this;
+    // The battle tip leads to the tab that holds the battle board.
+    UITipBattleOnline::changeTabView = [](int, bool noSound) {
+        if (auto* home = Instance()) home->ChangeTabView(TAB_ONLINE, noSound);
+    };
     if (eng::Prefs::GetInt(Pref::FIRST_TIME_BACK_MENU, 0) == 0) {
         eng::Prefs::SetInt(Pref::FIRST_TIME_BACK_MENU, 1);
         currentTabViewIndex = TAB_MUSIC;
