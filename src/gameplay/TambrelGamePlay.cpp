@@ -118,12 +118,15 @@ void TambrelGamePlay::PrepareNewGame() {
         return;
     }
     // Tiles of an earlier game on the board go back to the pool.
-    if (pool)
+    if (pool) {
         for (NoteSimple* n : listNoteActive) {
             n->Reset();
             pool->Despawn(n->gameObject());
         }
+        for (NoteSimple* n : listNoteBonus) pool->Despawn(n->gameObject());
+    }
     ResetGame();
+    numBonusDrawn = 0;
     ComputeScreenLines();
     GameplayBridge::Call(GameplayBridge::LogAchievement, std::string("playSong"), 1);
     if (auto* speed = SpeedGameController::Instance()) speed->PrepareNewGame();
@@ -183,13 +186,15 @@ void TambrelGamePlay::GenerateNextTile() {
 
     data.score = data.type == TileType::LongNote ? static_cast<int>(std::nearbyint(data.duration * 2.0f)) : 1;
 
-    // A bonus is only drawn, never dropped.
+    bool dropBonus = false;
     if (CurrentGameStage == GameStage::Playing && data.subType != TileType::Dual && numTileGenerated > count &&
         GameRun::playMode != PlayMode::Online) {
         const GameConfigDataModel& config = GameManager::GameConfig();
         if (numBonusDrawn < config.MaxBonusPerGame && CounterGame::GetValue(KeyCounter::Score) >= config.ScoreToDropBonus &&
-            static_cast<float>(RandomExtension::GetRandomNumber(0, 100)) <= config.BonusChance)
+            static_cast<float>(RandomExtension::GetRandomNumber(0, 100)) <= config.BonusChance) {
             ++numBonusDrawn;
+            dropBonus = true;
+        }
     }
 
     ++numTileGenerated;
@@ -217,6 +222,62 @@ void TambrelGamePlay::GenerateNextTile() {
     listNoteActive.push_back(note);
     note->isFirstNote = isFirstNote;
     note->isLastNote = isLastNote;
+    if (dropBonus && (data.type == TileType::Normal || data.type == TileType::LongNote)) DropBonusBeside(note);
+}
+
+namespace {
+// Columns a tile takes: a big tile spans the two middle ones.
+void MarkColumns(const NoteSimple* n, bool (&taken)[TambrelGamePlay::TILE_COLUMN]) {
+    if (!n) return;
+    if (n->GetTypeNote() == TileType::Big) {
+        taken[1] = taken[2] = true;
+        return;
+    }
+    if (n->indexColumn >= 0 && n->indexColumn < TambrelGamePlay::TILE_COLUMN) taken[n->indexColumn] = true;
+}
+}  // namespace
+
+void TambrelGamePlay::DropBonusBeside(NoteSimple* tile) {
+    // Beside the new tile, in its row, in a column that neither it nor the two tiles below it
+    // take: a touch meant for a tile that is due never lands on the bonus.
+    bool taken[TILE_COLUMN] = {};
+    const size_t n = listNoteActive.size();
+    for (size_t back = 1; back <= 3 && back <= n; ++back) MarkColumns(listNoteActive[n - back], taken);
+    int free[TILE_COLUMN];
+    int count = 0;
+    for (int c = 0; c < TILE_COLUMN; ++c)
+        if (!taken[c]) free[count++] = c;
+    if (count == 0) return;
+    const int column = free[RandomExtension::GetRandomNumber(0, count)];
+    const float height = std::min(tile->heightInUnit, DEFAULT_SIZE_TILE_Y);
+    CreateBonusTile(BonusType::Gift, column, tile->gameObject()->localPosition.y, height);
+}
+
+NoteBonus* TambrelGamePlay::CreateBonusTile(BonusType type, int column, float y, float height) {
+    static TileData bonusData = [] {
+        TileData d;
+        d.type = TileType::Bonus;
+        return d;
+    }();
+    if (!pool) return nullptr;
+    eng::GameObject* go = pool->Spawn(NOTE_BONUS, poolContainer);
+    NoteBonus* bonus = go ? go->GetComponent<NoteBonus>() : nullptr;
+    if (!bonus) {
+        if (go) pool->Despawn(go);
+        return nullptr;
+    }
+    go->localEulerAngles = {0, 0, 0};
+    go->localScale = eng::Vec3::One();
+    bonus->SetUp(&bonusData, {0, y, 0}, column, height);
+    bonus->bonusType = type;
+    bonus->heightInUnit = height;
+    if (bonus->myCollider) {
+        bonus->myCollider->size = {DEFAULT_SIZE_TILE_X, height};
+        bonus->myCollider->offset = {0, height / 2};
+    }
+    if (bonus->noteNormal) bonus->noteNormal->gameObject()->localPosition = {0, height / 2, -0.1f};
+    listNoteBonus.push_back(bonus);
+    return bonus;
 }
 
 // ---- The frame -----------------------------------------------------------------------------
@@ -298,6 +359,16 @@ void TambrelGamePlay::ReleaseFingersOf(NoteSimple* note) {
 
 void TambrelGamePlay::RecycleTiles() {
     const float bottom = ScreenBottom();
+    // A bonus that leaves the screen untaken is simply gone.
+    for (size_t i = 0; i < listNoteBonus.size();) {
+        NoteSimple* n = listNoteBonus[i];
+        if (n->GetBottomPosition() + n->heightInUnit < bottom) {
+            listNoteBonus.erase(listNoteBonus.begin() + static_cast<long>(i));
+            if (pool) pool->Despawn(n->gameObject());
+            continue;
+        }
+        ++i;
+    }
     for (size_t i = 0; i < listNoteActive.size();) {
         NoteSimple* n = listNoteActive[i];
         if (n->GetFinish() && n->GetTopHeightForReset() < bottom) {

@@ -20,6 +20,8 @@ namespace Velmoor::Tambrel {
 class NoteSimple;
 class NoteMulti;
 class NoteStart;
+class NoteBonus;
+enum class BonusType;
 
 // A small map by finger id kept in one block, so that fingers coming and going allocate nothing.
 template <typename V>
@@ -113,6 +115,8 @@ public:
     void IncreaseScore(float posY);
     void CacheTouchForNote(const TouchCover& touch, NoteMulti* note);
     void RemoveNoteBonus(NoteSimple* note);
+    // A bonus tile from the pool in a column at a height of the board, `height` units high.
+    NoteBonus* CreateBonusTile(BonusType type, int column, float y, float height);
     void ContinueGame();
     int DiamondCostContinue() const;
     void ChangeModeGame(int mode);
@@ -187,6 +191,7 @@ private:
     void ReleaseFingersOf(NoteSimple* note);
     void MoveBoardBack(NoteSimple* tile);
     void PauseSongAudio();
+    void DropBonusBeside(NoteSimple* tile);
     eng::Task PressWrongSequence(eng::Vec3 touchPos);
     eng::Task MissedTileSequence(NoteSimple* tile);
     eng::Task OnlineCountdown();

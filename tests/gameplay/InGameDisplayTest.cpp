@@ -14,6 +14,8 @@
 #include "gameplay/UIMainGameController.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/ui/Graphic.h"
+#include "progression/GameResultController.h"
+#include "progression/ResultScene.h"
 #include "services/GameAnalyser.h"
 #include "songs/LevelLoader.h"
 #include "songs/SoundManager.h"
@@ -43,14 +45,17 @@ struct InGameDisplay : FlowFixture {
         eng::Prefs::SetInt(PlayerPrefDefine::FIRST_TIME_PLAY_GAME, 1);
         eng::Prefs::SetInt(PlayerPrefDefine::FIRST_SONG_PLAY_GOT_3_STAR, 1);
         firstSong = GameConfig::FIRST_SONG_ID_PLAY;
+        savedConfig = GameManager::GameConfig();
     }
     void TearDown() override {
         GameConfig::FIRST_SONG_ID_PLAY = firstSong;
+        GameManager::GameConfig() = savedConfig;
         GameplayBridge::Reset();
         TambrelGamePlay::IsTutorialFirstGame = false;
         FlowFixture::TearDown();
     }
     int firstSong = 0;
+    GameConfigDataModel savedConfig;
 
     TambrelGamePlay& Game() { return *TambrelGamePlay::Instance(); }
     UIMainGameController& Hud() { return *UIMainGameController::Instance(); }
@@ -298,6 +303,32 @@ TEST_F(InGameDisplay, TheDisplayStopsHearingScoresWhenDisabled) {
     Hud().gameObject()->SetActive(true);
     Game().IncreaseScore(1);
     EXPECT_EQ(Score().ShownDigits(), std::to_string(CounterGame::GetValue(KeyCounter::Score)));
+}
+
+TEST_F(InGameDisplay, ABonusTakenInPlayReachesTheResultScreensBonusPopup) {
+    eng::SceneManager::RegisterScene(SceneIDs::ResultGame, "ResultGame", &ResultScene::Build);
+    GameManager::GameConfig().BonusChance = 100;
+    GameManager::GameConfig().MaxBonusPerGame = 1;
+    GameManager::GameConfig().ScoreToDropBonus = 0;
+    OpenWith(8);
+    NoteSimple* bonus = nullptr;
+    ASSERT_TRUE(PlayUntil(
+        [&] {
+            if (Game().listNoteBonus.empty()) return false;
+            bonus = Game().listNoteBonus.front();
+            return bonus->GetBottomPosition() < 0;
+        },
+        true));
+    eng::Vec3 p = bonus->gameObject()->WorldPosition();
+    ui->TapWorld(7, {p.x, p.y + bonus->heightInUnit / 2, 0});
+    EXPECT_TRUE(Shown("Top/BonusBox"));
+    ASSERT_TRUE(StepUntil([] { return CounterGame::GetValue(KeyCounter::Gift) == 1; }, 1));
+    // The player stops; the lost game goes to the result, which opens with the bonus popup.
+    if (auto* pl = player.Get()) eng::GameObject::Destroy(pl->gameObject());
+    ASSERT_TRUE(StepUntil([] { return ActiveScene() == SceneIDs::ResultGame; }, 20));
+    Frames(5);
+    ASSERT_NE(GameResultController::Instance(), nullptr);
+    EXPECT_TRUE(GameResultController::Instance()->isShowingBonus);
 }
 
 }  // namespace
