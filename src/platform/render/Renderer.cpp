@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "platform/engine/Log.h"
+#include "platform/render/FrameRecord.h"
 
 namespace eng {
 namespace {
@@ -42,6 +43,8 @@ std::unique_ptr<SdlRenderer> SdlRenderer::ForWindow(SDL_Window* window, bool vsy
     std::unique_ptr<SdlRenderer> out(new SdlRenderer());
     out->renderer_ = r;
     out->window_ = window;
+    out->frame_ = std::make_unique<FrameRecord>();
+    out->shown_ = std::make_unique<FrameRecord>();
     SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
     return out;
 }
@@ -101,6 +104,12 @@ void SdlRenderer::Begin(Color clear) {
     if (!renderer_) return;
     DropReleased();
     inFrame_ = true;
+    replayed_ = false;
+    if (frame_) {
+        const Vec2i size = outputSize();
+        frame_->Begin({Byte(clear.r), Byte(clear.g), Byte(clear.b), Byte(clear.a)}, size.x, size.y);
+        return;
+    }
     SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_SetRenderDrawColor(renderer_, Byte(clear.r), Byte(clear.g), Byte(clear.b), Byte(clear.a));
     SDL_RenderClear(renderer_);
@@ -142,18 +151,27 @@ void SdlRenderer::DrawTriangles(const Texture* texture, const std::vector<Vertex
         // a radial fill land a rounding error outside now and then: the shape would flicker.
         sv[i].tex_coord = {std::clamp(v.uv.x, 0.f, 1.f), std::clamp(v.uv.y, 0.f, 1.f)};
     }
-    if (SDL_RenderGeometry(renderer_, tex, sv.data(), static_cast<int>(sv.size()), indices.empty() ? nullptr : indices.data(),
-                           static_cast<int>(indices.size())) != 0 &&
-        !warnedGeometry_) {
-        warnedGeometry_ = true;
-        Log::Warning(std::string("[Renderer] cannot draw triangles: ") + SDL_GetError());
+    if (frame_) {
+        frame_->Draw(tex, texture ? texture->id() : 0, texture ? texture->version() : 0, sv.data(), sv.size(), indices.data(),
+                     indices.size());
+        return;
     }
+    if (SDL_RenderGeometry(renderer_, tex, sv.data(), static_cast<int>(sv.size()), indices.empty() ? nullptr : indices.data(),
+                           static_cast<int>(indices.size())) != 0)
+        WarnGeometry();
+}
+
+void SdlRenderer::WarnGeometry() {
+    if (warnedGeometry_) return;
+    warnedGeometry_ = true;
+    Log::Warning(std::string("[Renderer] cannot draw triangles: ") + SDL_GetError());
 }
 
 void SdlRenderer::SetClip(const Rect* rect) {
     if (!renderer_) return;
     if (!rect) {
-        SDL_RenderSetClipRect(renderer_, nullptr);
+        if (frame_) frame_->Clip(nullptr);
+        else SDL_RenderSetClipRect(renderer_, nullptr);
         return;
     }
     float h = static_cast<float>(outputSize().y);
@@ -161,18 +179,33 @@ void SdlRenderer::SetClip(const Rect* rect) {
     int y0 = static_cast<int>(std::floor(h - rect->yMax())), y1 = static_cast<int>(std::ceil(h - rect->y));
     SDL_Rect r{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
     if (r.w == 0 || r.h == 0) r = {-10, -10, 1, 1};  // an empty clip hides everything
-    SDL_RenderSetClipRect(renderer_, &r);
+    if (frame_) frame_->Clip(&r);
+    else SDL_RenderSetClipRect(renderer_, &r);
 }
 
 void SdlRenderer::End() {
     if (!renderer_ || !inFrame_) return;
     inFrame_ = false;
+    if (frame_) {
+        if (!replayed_ && *frame_ == *shown_ && ++sinceShown_ < kRefreshFrames) {
+            ++skipped_;
+            return;
+        }
+        if (!replayed_ && !frame_->Replay(renderer_)) WarnGeometry();
+        std::swap(frame_, shown_);
+        sinceShown_ = 0;
+        ++presented_;
+    }
     SDL_RenderFlush(renderer_);
     if (!surface_) SDL_RenderPresent(renderer_);
 }
 
 std::shared_ptr<Texture> SdlRenderer::ReadPixels() {
     if (!renderer_) return nullptr;
+    if (frame_ && inFrame_ && !replayed_) {
+        if (!frame_->Replay(renderer_)) WarnGeometry();
+        replayed_ = true;
+    }
     SDL_RenderFlush(renderer_);
     Vec2i size = outputSize();
     auto out = Texture::Create(size.x, size.y);

@@ -1,7 +1,8 @@
 #pragma once
 // The drawing back end. Everything is drawn as triangles in screen pixels (origin at the bottom
 // left, y up), untextured or with one texture, with a colour per vertex and alpha blending.
-//   SdlRenderer (window)    - an SDL renderer on a window, presented every frame;
+//   SdlRenderer (window)    - an SDL renderer on a window; a frame that draws what is already on
+//                             screen is not drawn or presented again (refreshed now and then);
 //   SdlRenderer (software)  - an SDL software renderer into a surface: headless screenshots;
 //   NullRenderer            - draws nothing: layout and hit tests only.
 #include <memory>
@@ -18,6 +19,8 @@ struct SDL_Texture;
 struct SDL_Surface;
 
 namespace eng {
+
+class FrameRecord;
 
 struct Vertex {
     Vec2 pos;    // screen pixels, y up
@@ -88,11 +91,18 @@ public:
     SDL_Renderer* sdl() const { return renderer_; }
     bool isSoftware() const { return surface_ != nullptr; }
     size_t uploadedTextures() const { return uploads_.size(); }
+    // Window frames drawn and presented, and those left out because nothing changed.
+    uint64_t presentedFrames() const { return presented_; }
+    uint64_t skippedFrames() const { return skipped_; }
+    // A still screen is drawn again after this many frames left out (a window's contents can be
+    // lost to the system).
+    static constexpr int kRefreshFrames = 30;
 
 private:
     SdlRenderer() = default;
     SDL_Texture* Upload(const Texture* t);
     void DropReleased();
+    void WarnGeometry();
 
     SDL_Renderer* renderer_ = nullptr;
     SDL_Surface* surface_ = nullptr;  // software target
@@ -105,6 +115,11 @@ private:
     std::shared_ptr<Texture> lastFrame_;
     bool inFrame_ = false;
     bool warnedGeometry_ = false;
+    // Window frames: this one, and the one on screen.
+    std::unique_ptr<FrameRecord> frame_, shown_;
+    bool replayed_ = false;  // this frame is on the SDL target already (read back)
+    int sinceShown_ = 0;
+    uint64_t presented_ = 0, skipped_ = 0;
 };
 
 }  // namespace eng
