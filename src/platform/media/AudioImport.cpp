@@ -7,78 +7,82 @@ namespace eng {
 
 std::shared_ptr<ImportJob> ImportJob::Decode(std::string path, Report decoded) {
     std::shared_ptr<ImportJob> job(new ImportJob());
-    job->path_ = std::move(path);
-    ImportJob* self = job.get();
+    job->state_->path = std::move(path);
     job->Run(
-        [self] {
+        [](State& s) {
             std::string error;
-            auto pcm = DecodeAudioFile(self->path_, &error);
+            auto pcm = DecodeAudioFile(s.path, &error);
             if (!pcm || pcm->frames <= 0 || pcm->channels <= 0) {
-                self->error_ = error.empty() ? "no sound in the file" : error;
+                s.error = error.empty() ? "no sound in the file" : error;
                 return;
             }
             // The analysis listens to one channel: the mean of them all.
             const int ch = pcm->channels;
-            self->mono_.resize(static_cast<size_t>(pcm->frames));
-            const int16_t* s = pcm->samples.data();
-            for (int64_t f = 0; f < pcm->frames; ++f, s += ch) {
+            s.mono.resize(static_cast<size_t>(pcm->frames));
+            const int16_t* in = pcm->samples.data();
+            for (int64_t f = 0; f < pcm->frames; ++f, in += ch) {
                 float sum = 0;
-                for (int c = 0; c < ch; ++c) sum += s[c];
-                self->mono_[static_cast<size_t>(f)] = sum / (32768.0f * static_cast<float>(ch));
+                for (int c = 0; c < ch; ++c) sum += in[c];
+                s.mono[static_cast<size_t>(f)] = sum / (32768.0f * static_cast<float>(ch));
             }
-            self->sampleRate_ = pcm->sampleRate;
-            self->pcm_ = std::move(pcm);
+            s.sampleRate = pcm->sampleRate;
+            s.pcm = std::move(pcm);
         },
         std::move(decoded));
     return job;
 }
 
 void ImportJob::Analyse(std::string cachePath, int version, Report analysed) {
-    if (worker_.joinable()) worker_.join();
+    Release();
     Run(
-        [this, cachePath = std::move(cachePath), version] {
-            auto key = BeatCacheKeyOf(path_, version);
+        [cachePath = std::move(cachePath), version](State& s) {
+            auto key = BeatCacheKeyOf(s.path, version);
             if (key && !cachePath.empty()) {
                 auto read = AtomicFile::Read(cachePath);
                 if (read.ok()) {
                     if (auto cached = DecodeBeatCache(read.bytes, *key)) {
-                        analysis_ = std::move(*cached);
-                        fromCache_ = true;
+                        s.analysis = std::move(*cached);
+                        s.fromCache = true;
                         return;
                     }
                 }
             }
-            analysis_ = AnalyseBeats(mono_, sampleRate_, cancel_.get());
-            if (cancel_->load()) return;
-            mono_.clear();
-            mono_.shrink_to_fit();
+            s.analysis = AnalyseBeats(s.mono, s.sampleRate, &s.cancel);
+            if (s.cancel.load()) return;
+            s.mono.clear();
+            s.mono.shrink_to_fit();
             // A cache that cannot be written only costs the next import its time.
-            if (key && !cachePath.empty() && analysis_.bpm > 0) AtomicFile::Write(cachePath, EncodeBeatCache(analysis_, *key));
+            if (key && !cachePath.empty() && s.analysis.bpm > 0) AtomicFile::Write(cachePath, EncodeBeatCache(s.analysis, *key));
         },
         std::move(analysed));
 }
 
-void ImportJob::Run(std::function<void()> work, Report report) {
-    auto cancel = cancel_;
+void ImportJob::Run(std::function<void(State&)> work, Report report) {
+    std::shared_ptr<State> state = state_;
+    state->done = false;
     std::weak_ptr<ImportJob> weak = weak_from_this();
-    worker_ = std::thread([work = std::move(work), report = std::move(report), cancel, weak]() mutable {
-        work();
-        if (cancel->load()) return;
-        Dispatcher::Enqueue([report = std::move(report), cancel, weak] {
-            if (cancel->load()) return;
+    worker_ = std::thread([work = std::move(work), report = std::move(report), state, weak]() mutable {
+        work(*state);
+        state->done = true;
+        if (state->cancel.load()) return;
+        Dispatcher::Enqueue([report = std::move(report), state, weak] {
+            if (state->cancel.load()) return;
             if (auto job = weak.lock()) report(job);
         });
     });
 }
 
-void ImportJob::Cancel() { cancel_->store(true); }
+void ImportJob::Release() {
+    if (!worker_.joinable()) return;
+    if (state_->done.load()) worker_.join();
+    else worker_.detach();
+}
+
+void ImportJob::Cancel() { state_->cancel.store(true); }
 
 ImportJob::~ImportJob() {
-    cancel_->store(true);
-    if (worker_.joinable()) {
-        if (worker_.get_id() == std::this_thread::get_id()) worker_.detach();
-        else worker_.join();
-    }
+    Cancel();
+    Release();
 }
 
 }  // namespace eng

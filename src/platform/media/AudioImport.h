@@ -25,29 +25,36 @@ public:
     // and writes the cache there. `analysed` runs on the main thread.
     void Analyse(std::string cachePath, int version, Report analysed);
     void Cancel();
+    // A worker stuck in a read (a file on a hung drive) is let go, never waited for.
     ~ImportJob();
 
-    const std::string& path() const { return path_; }
-    bool ok() const { return error_.empty(); }
-    const std::string& error() const { return error_; }
-    // The decoded sound (taken by the player) and its mono mix for the analysis.
-    std::optional<PcmBuffer>& pcm() { return pcm_; }
-    const BeatAnalysis& analysis() const { return analysis_; }
-    BeatAnalysis TakeAnalysis() { return std::move(analysis_); }
-    bool fromCache() const { return fromCache_; }
+    const std::string& path() const { return state_->path; }
+    bool ok() const { return state_->error.empty(); }
+    const std::string& error() const { return state_->error; }
+    // The decoded sound (taken by the player).
+    std::optional<PcmBuffer>& pcm() { return state_->pcm; }
+    BeatAnalysis TakeAnalysis() { return std::move(state_->analysis); }
+    bool fromCache() const { return state_->fromCache; }
 
 private:
-    ImportJob() = default;
-    void Run(std::function<void()> work, Report report);
+    // What the worker works on: shared, so that a worker let go still has it.
+    struct State {
+        std::string path;
+        std::string error;
+        std::optional<PcmBuffer> pcm;
+        std::vector<float> mono;  // the mix the analysis listens to
+        int sampleRate = 0;
+        BeatAnalysis analysis;
+        bool fromCache = false;
+        std::atomic<bool> cancel{false};
+        std::atomic<bool> done{false};
+    };
 
-    std::string path_;
-    std::string error_;
-    std::optional<PcmBuffer> pcm_;
-    std::vector<float> mono_;
-    int sampleRate_ = 0;
-    BeatAnalysis analysis_;
-    bool fromCache_ = false;
-    std::shared_ptr<std::atomic<bool>> cancel_ = std::make_shared<std::atomic<bool>>(false);
+    ImportJob() = default;
+    void Run(std::function<void(State&)> work, Report report);
+    void Release();
+
+    std::shared_ptr<State> state_ = std::make_shared<State>();
     std::thread worker_;
 };
 

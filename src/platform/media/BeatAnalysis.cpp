@@ -21,6 +21,10 @@ struct AubioFree {
 template <typename T>
 using AubioPtr = std::unique_ptr<T, AubioFree>;
 
+constexpr float kDither = 1e-12f;
+// The magnitude (sum of |sample| over a hop) below which a hop is silent: about -80 dBFS.
+constexpr float kAudible = 0.05f;
+
 int FrameOf(uint_t sample, int hop) { return static_cast<int>((sample + static_cast<uint_t>(hop) / 2) / static_cast<uint_t>(hop)); }
 
 float MedianInterval(const std::vector<int>& frames) {
@@ -45,25 +49,35 @@ BeatAnalysis AnalyseBeats(std::span<const float> mono, int sampleRate, const std
     AubioPtr<aubio_onset_t> onset(new_aubio_onset("default", window, hop, sampleRate));
     AubioPtr<fvec_t> in(new_fvec(hop)), beatOut(new_fvec(2)), onsetOut(new_fvec(2));
     if (!tempo || !onset || !in || !beatOut || !onsetOut) return out;
+    // aubio drops a beat or an onset found on a quiet hop, which is every gap of sparse music;
+    // quiet parts are judged here instead, from the magnitudes. A tiny dither keeps digital
+    // silence from reading as minus infinity decibels, which no threshold lets through.
+    aubio_tempo_set_silence(tempo.get(), -300);
+    aubio_onset_set_silence(onset.get(), -300);
 
     const size_t frames = (mono.size() + static_cast<size_t>(hop) - 1) / static_cast<size_t>(hop);
     out.magnitudes.reserve(frames);
     std::vector<int> beatFrames;
+    uint_t previousBeat = 0;
     for (size_t f = 0; f < frames; ++f) {
         if (cancel && (f & 255) == 0 && cancel->load(std::memory_order_relaxed)) return {};
         const size_t start = f * static_cast<size_t>(hop);
         const size_t n = std::min(static_cast<size_t>(hop), mono.size() - start);
         float magnitude = 0;
         for (size_t i = 0; i < n; ++i) {
-            in->data[i] = mono[start + i];
+            in->data[i] = mono[start + i] + ((i & 1) ? kDither : -kDither);
             magnitude += std::fabs(mono[start + i]);
         }
-        for (size_t i = n; i < static_cast<size_t>(hop); ++i) in->data[i] = 0;
+        for (size_t i = n; i < static_cast<size_t>(hop); ++i) in->data[i] = (i & 1) ? kDither : -kDither;
         out.magnitudes.push_back(magnitude);
 
+        // A beat shows as a new "last beat": the tracker's own flag is left unset when the beat
+        // falls on a quiet hop (the gaps of a click track) or exactly on a sample.
         aubio_tempo_do(tempo.get(), in.get(), beatOut.get());
-        if (beatOut->data[0] != 0) {
-            int frame = FrameOf(aubio_tempo_get_last(tempo.get()), hop);
+        const uint_t lastBeat = aubio_tempo_get_last(tempo.get());
+        if (lastBeat != previousBeat) {
+            previousBeat = lastBeat;
+            int frame = FrameOf(lastBeat, hop);
             if (beatFrames.empty() || frame > beatFrames.back()) beatFrames.push_back(frame);
         }
         aubio_onset_do(onset.get(), in.get(), onsetOut.get());
@@ -72,6 +86,15 @@ BeatAnalysis AnalyseBeats(std::span<const float> mono, int sampleRate, const std
             out.onsets[frame] = aubio_onset_get_descriptor(onset.get());
         }
     }
+
+    // Beats and onsets in silence are the tracker's guesses, not the song's.
+    auto audible = [&](int frame) {
+        for (int f = std::max(0, frame - 2); f <= frame + 2 && f < static_cast<int>(out.magnitudes.size()); ++f)
+            if (out.magnitudes[static_cast<size_t>(f)] >= kAudible) return true;
+        return false;
+    };
+    std::erase_if(beatFrames, [&](int f) { return !audible(f); });
+    std::erase_if(out.onsets, [&](const auto& o) { return !audible(o.first); });
 
     for (size_t i = 0; i < beatFrames.size(); ++i) {
         int length = i + 1 < beatFrames.size() ? beatFrames[i + 1] - beatFrames[i]
