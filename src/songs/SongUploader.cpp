@@ -51,18 +51,6 @@ std::string WithoutExtension(const std::string& fileName) {
     return dot == std::string::npos ? fileName : fileName.substr(0, dot);
 }
 
-// A chart that the tile builder can use: it parses, and its seconds per tile and times are
-// real positive numbers.
-std::shared_ptr<SongMusicDataModel> ParseChart(std::string_view text) {
-    auto parsed = eng::Json::FromText<SongMusicDataModel>(text);
-    if (!parsed.ok()) return nullptr;
-    const SongMusicDataModel& chart = parsed.value;
-    if (!std::isfinite(chart.DurationNote) || chart.DurationNote <= 0 || chart.eventList.empty()) return nullptr;
-    for (const EventNoteData& e : chart.eventList)
-        if (!std::isfinite(e.StartTime) || !std::isfinite(e.EndTime) || e.StartTime < 0 || e.EndTime < e.StartTime) return nullptr;
-    return std::make_shared<SongMusicDataModel>(std::move(parsed.value));
-}
-
 std::span<const uint8_t> BytesOf(const std::string& s) { return {reinterpret_cast<const uint8_t*>(s.data()), s.size()}; }
 
 }  // namespace
@@ -187,7 +175,7 @@ void SongUploader::RunChartLoader(const std::string& fileName, uint64_t serial, 
     if (!Current(serial)) return;
     if (!CurrentIsDownloaded()) {
         if (auto text = eng::Resources::LoadText(WithoutExtension(fileName))) {
-            auto chart = ParseChart(*text);
+            auto chart = ReadChart(*text);
             if (!chart) return Failed(serial, "the built-in chart " + fileName + " cannot be read");
             GameManager::m_currentSongMusicData = std::move(chart);
             return Loaded(Part::Chart, serial);
@@ -219,7 +207,7 @@ void SongUploader::RunChartLoader(const std::string& fileName, uint64_t serial, 
         auto plain = eng::AtomicFile::Read(*path);
         if (plain.ok()) text = std::move(plain.bytes);
     }
-    auto chart = ParseChart(text);
+    auto chart = ReadChart(text);
     if (!chart) {
         Log::Warning("File corrupted! Delete file!");
         eng::SaveStore::DeleteKey(entry);

@@ -3,6 +3,8 @@
 // it to three crowns.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "../gameplay/TambrelBinary.h"
 
 namespace {
@@ -10,6 +12,7 @@ namespace {
 struct RoadCase {
     const char* name;
     int id;
+    friend void PrintTo(const RoadCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class DownloadedSongsRoad : public ::testing::TestWithParam<RoadCase> {};

@@ -1,9 +1,12 @@
 // The import of the player's own song files: decoding and beat analysis off the main thread, the
 // saved list under "song_upload", the analysis cache, and the start of the SongUpload game.
 #include <gtest/gtest.h>
+
+#include <ostream>
 #include <sys/stat.h>
 
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -12,6 +15,8 @@
 #include "../core/LoopbackServer.h"
 #include "SongSoundFiles.h"
 #include "core/UIPopUpManager.h"
+#include "gameplay/MainGameScene.h"
+#include "gameplay/TambrelGamePlay.h"
 #include "platform/audio/AudioService.h"
 #include "platform/storage/AtomicFile.h"
 #include "platform/storage/SaveStore.h"
@@ -80,6 +85,7 @@ protected:
 struct FormatCase {
     const char* name;
     SoundFormat format;
+    friend void PrintTo(const FormatCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class SongImportFormats : public SongImport, public ::testing::WithParamInterface<FormatCase> {};
@@ -109,6 +115,26 @@ INSTANTIATE_TEST_SUITE_P(Formats, SongImportFormats,
                          ::testing::Values(FormatCase{"wav", SoundFormat::Wav}, FormatCase{"ogg", SoundFormat::Ogg},
                                            FormatCase{"mp3", SoundFormat::Mp3}, FormatCase{"flac", SoundFormat::Flac}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SongImport, ImportedClicksBecomeTheTilesOfTheGame) {
+    eng::SceneManager::RegisterScene(SceneIDs::MainGame, "MainGame", &MainGameScene::Build);
+    auto song = Picked(Write("clicks.ogg", SoundFormat::Ogg, 20, song_test::ClickTrack(120, 0.25)));
+    ASSERT_TRUE(Import(song));
+    ASSERT_TRUE(StepUntil([] { return TambrelGamePlay::Instance() && !TambrelGamePlay::Instance()->listTilesData.empty(); }, 10));
+    const auto& tiles = TambrelGamePlay::Instance()->listTilesData;
+    EXPECT_GT(tiles.size(), 20u);
+    // Each click is a beat of 0.5 s: a normal tile of that length, one on each click.
+    EXPECT_NEAR(TambrelGamePlay::SECOND_PER_TILE, 0.5f, 0.03f);
+    int onClick = 0;
+    for (const auto& t : tiles) {
+        double off = std::fmod(t.startTime - 0.25 + 0.25, 0.5) - 0.25;
+        onClick += std::fabs(off) < 0.035;
+    }
+    EXPECT_GE(onClick, static_cast<int>(tiles.size() * 9 / 10));
+    ASSERT_TRUE(GameManager::m_currentSongData);
+    EXPECT_NEAR(GameManager::m_currentSongData->TilePerSecond[0], 1 / TambrelGamePlay::SECOND_PER_TILE, 1e-3);
+    EXPECT_EQ(uploader->currentSong.songName, "clicks");
+}
 
 TEST_F(SongImport, SecondImportUsesTheSavedEntryAndTheCache) {
     auto song = Picked(Write("clicks.wav", SoundFormat::Wav, 15, song_test::ClickTrack(120)));

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <mutex>
+#include <thread>
 
 namespace eng {
 
@@ -21,9 +23,21 @@ struct AubioFree {
 template <typename T>
 using AubioPtr = std::unique_ptr<T, AubioFree>;
 
+std::mutex g_aubioSetup;
 constexpr float kDither = 1e-12f;
 // The magnitude (sum of |sample| over a hop) below which a hop is silent: about -80 dBFS.
 constexpr float kAudible = 0.05f;
+
+// The loudness around a frame on the scale of one hop: the mean |sample| over the four hops
+// centred on it, times the hop. A beat the tracker puts a frame or two beside a short sound
+// still reads that sound.
+float Loudness(std::span<const float> mono, size_t centre, int hop) {
+    const size_t half = static_cast<size_t>(hop) * 2;
+    const size_t from = centre > half ? centre - half : 0, to = std::min(mono.size(), centre + half);
+    double sum = 0;
+    for (size_t i = from; i < to; ++i) sum += std::fabs(mono[i]);
+    return static_cast<float>(sum * hop / static_cast<double>(2 * half));
+}
 
 int FrameOf(uint_t sample, int hop) { return static_cast<int>((sample + static_cast<uint_t>(hop) / 2) / static_cast<uint_t>(hop)); }
 
@@ -45,10 +59,21 @@ BeatAnalysis AnalyseBeats(std::span<const float> mono, int sampleRate, const std
     if (sampleRate <= 0 || mono.empty()) return out;
     out.frameLength = static_cast<float>(hop) / static_cast<float>(sampleRate);
 
+    // The beat tracker and the onset detector each run over the song on a thread of their own.
+    // Making and freeing aubio's objects sets up its FFTs, which is not safe from two threads.
+    std::unique_lock<std::mutex> setup(g_aubioSetup);
     AubioPtr<aubio_tempo_t> tempo(new_aubio_tempo("default", window, hop, sampleRate));
     AubioPtr<aubio_onset_t> onset(new_aubio_onset("default", window, hop, sampleRate));
-    AubioPtr<fvec_t> in(new_fvec(hop)), beatOut(new_fvec(2)), onsetOut(new_fvec(2));
-    if (!tempo || !onset || !in || !beatOut || !onsetOut) return out;
+    AubioPtr<fvec_t> tempoIn(new_fvec(hop)), onsetIn(new_fvec(hop)), beatOut(new_fvec(2)), onsetOut(new_fvec(2));
+    setup.unlock();
+    auto release = [&] {
+        std::lock_guard<std::mutex> lock(g_aubioSetup);
+        tempo.reset(), onset.reset(), tempoIn.reset(), onsetIn.reset(), beatOut.reset(), onsetOut.reset();
+    };
+    if (!tempo || !onset || !tempoIn || !onsetIn || !beatOut || !onsetOut) {
+        release();
+        return out;
+    }
     // aubio drops a beat or an onset found on a quiet hop, which is every gap of sparse music;
     // quiet parts are judged here instead, from the magnitudes. A tiny dither keeps digital
     // silence from reading as minus infinity decibels, which no threshold lets through.
@@ -56,36 +81,46 @@ BeatAnalysis AnalyseBeats(std::span<const float> mono, int sampleRate, const std
     aubio_onset_set_silence(onset.get(), -300);
 
     const size_t frames = (mono.size() + static_cast<size_t>(hop) - 1) / static_cast<size_t>(hop);
-    out.magnitudes.reserve(frames);
-    std::vector<int> beatFrames;
-    uint_t previousBeat = 0;
-    for (size_t f = 0; f < frames; ++f) {
-        if (cancel && (f & 255) == 0 && cancel->load(std::memory_order_relaxed)) return {};
+    auto fill = [&](fvec_t* in, size_t f) {
         const size_t start = f * static_cast<size_t>(hop);
         const size_t n = std::min(static_cast<size_t>(hop), mono.size() - start);
-        float magnitude = 0;
-        for (size_t i = 0; i < n; ++i) {
-            in->data[i] = mono[start + i] + ((i & 1) ? kDither : -kDither);
-            magnitude += std::fabs(mono[start + i]);
-        }
+        for (size_t i = 0; i < n; ++i) in->data[i] = mono[start + i] + ((i & 1) ? kDither : -kDither);
         for (size_t i = n; i < static_cast<size_t>(hop); ++i) in->data[i] = (i & 1) ? kDither : -kDither;
-        out.magnitudes.push_back(magnitude);
+    };
+    auto cancelled = [&](size_t f) { return cancel && (f & 255) == 0 && cancel->load(std::memory_order_relaxed); };
+    std::atomic<bool> stop{false};
 
-        // A beat shows as a new "last beat": the tracker's own flag is left unset when the beat
-        // falls on a quiet hop (the gaps of a click track) or exactly on a sample.
-        aubio_tempo_do(tempo.get(), in.get(), beatOut.get());
-        const uint_t lastBeat = aubio_tempo_get_last(tempo.get());
-        if (lastBeat != previousBeat) {
-            previousBeat = lastBeat;
-            int frame = FrameOf(lastBeat, hop);
-            if (beatFrames.empty() || frame > beatFrames.back()) beatFrames.push_back(frame);
+    std::vector<int> beatFrames;
+    std::thread tracker([&] {
+        uint_t previousBeat = 0;
+        for (size_t f = 0; f < frames && !stop.load(std::memory_order_relaxed); ++f) {
+            if (cancelled(f)) return stop.store(true);
+            fill(tempoIn.get(), f);
+            // A beat shows as a new "last beat": the tracker's own flag is left unset when the
+            // beat falls on a quiet hop (the gaps of a click track) or exactly on a sample.
+            aubio_tempo_do(tempo.get(), tempoIn.get(), beatOut.get());
+            const uint_t lastBeat = aubio_tempo_get_last(tempo.get());
+            if (lastBeat != previousBeat) {
+                previousBeat = lastBeat;
+                int frame = FrameOf(lastBeat, hop);
+                if (beatFrames.empty() || frame > beatFrames.back()) beatFrames.push_back(frame);
+            }
         }
-        aubio_onset_do(onset.get(), in.get(), onsetOut.get());
+    });
+    out.magnitudes.reserve(frames);
+    for (size_t f = 0; f < frames && !stop.load(std::memory_order_relaxed); ++f) {
+        if (cancelled(f)) stop.store(true);
+        out.magnitudes.push_back(Loudness(mono, f * static_cast<size_t>(hop) + static_cast<size_t>(hop) / 2, hop));
+        fill(onsetIn.get(), f);
+        aubio_onset_do(onset.get(), onsetIn.get(), onsetOut.get());
         if (onsetOut->data[0] != 0) {
             int frame = FrameOf(aubio_onset_get_last(onset.get()), hop);
             out.onsets[frame] = aubio_onset_get_descriptor(onset.get());
         }
     }
+    tracker.join();
+    release();
+    if (stop.load()) return {};
 
     // Beats and onsets in silence are the tracker's guesses, not the song's.
     auto audible = [&](int frame) {

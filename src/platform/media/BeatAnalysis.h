@@ -22,7 +22,7 @@ struct BeatMark {
 struct BeatAnalysis {
     std::map<int, BeatMark> beats;
     std::map<int, float> onsets;    // frame -> strength of the onset
-    std::vector<float> magnitudes;  // per frame: the sum of the absolute sample values of its hop
+    std::vector<float> magnitudes;  // per frame: the mean |sample| over the four hops around it, times the hop
     float frameLength = 0;          // seconds per frame
     float bpm = 0;                  // 0 when no steady beat was found
     bool operator==(const BeatAnalysis&) const = default;

@@ -1,6 +1,8 @@
 // Beat analysis of generated sounds, and its cache file.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cmath>
 
 #include "../../songs/SongSoundFiles.h"
@@ -19,6 +21,7 @@ std::vector<float> Samples(double seconds, const std::function<float(double)>& w
 struct TempoCase {
     const char* name;
     double bpm;
+    friend void PrintTo(const TempoCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class BeatAnalysisTempo : public ::testing::TestWithParam<TempoCase> {};
