@@ -16,6 +16,7 @@
 #include "platform/storage/AtomicFile.h"
 #include "platform/storage/DataFolder.h"
 #include "platform/engine/Scene.h"
+#include "platform/sdk/OnlineServices.h"
 
 namespace Velmoor::Tambrel {
 
@@ -39,6 +40,12 @@ AppOptions AppOptions::Parse(const std::vector<std::string>& args) {
             if (auto v = value("--content-url")) {
                 if (v->empty()) o.error = "--content-url needs an address";
                 else o.contentUrl = *v;
+            }
+        } else if (a == "--server-url") {
+            if (auto v = value("--server-url")) {
+                if (v->rfind("http://", 0) != 0 && v->rfind("https://", 0) != 0)
+                    o.error = "--server-url needs an address as http://HOST:PORT, not '" + *v + "'";
+                else o.serverUrl = *v;
             }
         } else if (a == "--screenshot") {
             if (auto v = value("--screenshot")) {
@@ -80,6 +87,8 @@ std::string AppOptions::Usage() {
            "  --headless        run without a window and with silent audio\n"
            "  --data-dir DIR    keep the player's saves in DIR (default: the XDG data folder)\n"
            "  --content-url URL the content server (http://, file:// or a folder; default: the built-in folder)\n"
+           "  --server-url URL  the shared server for sign-in, cloud save and leaderboards (http://HOST:PORT;\n"
+           "                    default: none, every online service runs on this machine alone)\n"
            "  --frames N        run N frames, then quit\n"
            "  --screenshot FILE write the last frame to FILE as a PNG at exit (headless too)\n"
            "  --size WxH        window size in pixels (default 540x960)\n"
@@ -116,6 +125,7 @@ GameApp::GameApp(AppOptions options) : options_(std::move(options)) {
     eng::AudioService::Get().StartLoading();
     audioHook_ = engine_->AddHook(eng::FramePhase::Render, [] { eng::AudioService::Get().Update(); });
     if (!options_.contentUrl.empty()) GameManager::SetContentUrl(options_.contentUrl);
+    eng::OnlineServices::SetServerUrl(options_.serverUrl);
     StartupScene::IsDebug = options_.debug;
     ScriptLocalization::AttachToLabels();
     eng::Host::SetLaunchBrowser(!options_.headless && !options_.manualClock);

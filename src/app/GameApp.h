@@ -15,6 +15,7 @@ struct AppOptions {
     bool headless = false;
     std::string dataDir;           // empty: the XDG data folder
     std::string contentUrl;        // empty: the content folder laid out by the build
+    std::string serverUrl;         // empty: the embedded online services; else the shared server
     int frames = -1;               // run this many frames, then quit; -1: until the player quits
     bool debug = false;
     bool help = false;

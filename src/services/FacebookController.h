@@ -1,24 +1,63 @@
 #pragma once
-// Stand-in for the social-login wrapper until the online services are built: no login happens;
-// the user id is empty unless a test sets one.
+// The social login: initialises the provider at start, logs the player in, fetches the first
+// name and the 128 x 128 picture (cached as avatar.png in the data folder), lists the friends who
+// play, logs out, and answers a failed cloud sign-in by logging out again. The provider is the
+// local account alone, or the shared server's account service with --server-url.
 #include <string>
 
+#include "core/EventID.h"
 #include "core/SingletonMono.h"
+#include "platform/engine/Task.h"
+#include "platform/render/Sprite.h"
 
 namespace Velmoor::Tambrel {
 
 class FacebookController : public SingletonMono<FacebookController> {
 public:
-    void Initialize() { isInitialized_ = true; }
-    bool IsInitialized() const { return isInitialized_; }
+    // How long a sign-in waits for the provider to become ready, and a sign-out for the push of
+    // the user record, in real seconds.
+    static constexpr float READY_WAIT = 3;
+    static constexpr float PUSH_WAIT = 10;
 
-    // The social-network user id of the logged-in player; empty when nobody is logged in.
+    eng::SpritePtr UserAvatar;
+
+    void Initialize();
+    bool IsInitialized() const;
+    bool IsLogged() const;
+
+    // The logged-in account's id; empty while logged out.
     const std::string& UserID() const { return s_userID; }
+    // For tests and the developer panel: stands in for a logged-in account's id.
     static void SetUserID(std::string id) { s_userID = std::move(id); }
 
+    void SignIn();
+    void SignOut();
+    void GetFriendsPlayingThisGame();
+    // Checks only that the provider is ready (the friends dialog is InviteFriend).
+    void InviteFriends();
+    // Makes the player of that name a friend; both then list each other.
+    void InviteFriend(const std::string& playerName);
+
+    static std::string AvatarPath();
+
+    void OnDisable() override;
+
 private:
+    void Ready();
+    void InitCallback(bool ready);
+    void OnLoggedIn();
+    void DisplayUsername(bool ok, const std::string& error, const std::string& name);
+    void DisplayProfilePic(const std::string& png);
+    void ClearAvatar();
+    void OnFacebookSignInEvent(const EventParam&) {}
+    void OnGetDataFailure(const EventParam&);
+    eng::Task SignInTask();
+    eng::Task SignOutTask();
+    eng::Task DelayFacebookSignInEvent();
+    eng::Task LoadImage(std::string path);
+
     static inline std::string s_userID;
-    bool isInitialized_ = false;
+    bool listening_ = false;
 };
 
 }  // namespace Velmoor::Tambrel

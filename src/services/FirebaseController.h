@@ -1,12 +1,18 @@
 #pragma once
-// Stand-in for the cloud wrapper until the online services are built: it keeps a signed-in user
-// that tests (and the developer panel) can set, and remembers the user-record texts it was given
-// instead of writing them to a database.
+// The cloud wrapper: its start, the cloud sign-in that follows the social login, and the
+// database share (the user record's cloud copy and the account sync, the leaderboard rows,
+// feedback, song play counts). The database is the embedded SQLite file alone, or the shared
+// server's with --server-url. Payloads of the leaderboard events are eng::DbSnapshot (rows in the
+// database order); GetLeaderboardFriends and GetFriendsList carry std::vector<std::string>.
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "core/EventID.h"
 #include "core/SingletonMono.h"
+#include "platform/engine/Task.h"
+#include "platform/sdk/RealtimeDatabase.h"
 
 namespace Velmoor::Tambrel {
 
@@ -17,31 +23,59 @@ struct CloudUser {
 
 class FirebaseController : public SingletonMono<FirebaseController> {
 public:
-    // There is no remote service behind this stand-in: the built-in or last saved remote values
-    // are all there is, so the configuration counts as fetched and a first launch does not wait.
-    void Initialize() {
-        isInitialized_ = true;
-        IsLoadConfigCompleted = true;
-    }
-    bool IsInitialized() const { return isInitialized_; }
+    static inline const std::string FEEDBACK = "feedback";
+    float maxTimeRequest = 10;
+
+    void Initialize() { Init(nullptr, nullptr); }
+    void Init(std::function<void()> initSuccess, std::function<void()> initFailure);
+    bool IsInitialized() const { return isInit_; }
     // Remote configuration has been fetched (set by the remote-configuration share).
     static inline bool IsLoadConfigCompleted = false;
+    static inline bool SafeUseFirebase = false;
+    // The player cancelled the user-record read of the current sign-in.
+    bool IsGetDataFailed = false;
 
     // The signed-in cloud user, or null.
     static const CloudUser* CurrentUser() { return s_currentUser ? &*s_currentUser : nullptr; }
+    // For tests and the developer panel.
     static void SetCurrentUser(std::optional<CloudUser> user) { s_currentUser = std::move(user); }
 
     // The A/B segment from remote configuration, kept as a user property.
     void SetABSegment(const std::string& segment) { abSegment_ = segment; }
     const std::string& ABSegment() const { return abSegment_; }
 
-    // Writes the JSON text as the player's cloud user record.
-    void SaveUserData(const std::string& data) { savedUserData_.push_back(data); }
+    // Writes the JSON text as the player's user record; `done` (optional) hears whether the
+    // write was stored.
+    void SaveUserData(const std::string& data, std::function<void(bool ok)> done = nullptr);
+    // The texts given to SaveUserData, oldest first (the developer panel shows the last).
     const std::vector<std::string>& SavedUserData() const { return savedUserData_; }
 
+    void OnSignIn(const EventParam&);
+    void GetUserDataFailed();
+    void GetLeaderboard();
+    void GetLeaderboardOnline();
+    void GetFriendsList(const EventParam& sender);
+    void SendFeedback(const std::string& content);
+    void SaveSongRecord(int songId);
+    void GetSongChartData(std::function<void(const eng::DbSnapshot&)> onGetDataSuccess);
+    void OnSignOut();
+
 private:
+    void ReadyStep();
+    void OnFacebookSignIn(const EventParam&);
+    void OnFacebookSignOut(const EventParam&);
+    void OnGetUserDatabaseFailure(const EventParam&);
+    void HandleGetUserDatabase(int read, const eng::DbResult& result);
+    void CreateUserDatabase();
+    void ReadSongChart(std::function<void(const eng::DbSnapshot&)> onGetDataSuccess);
+    eng::Task ShowAccountSyncLater(std::string raw);
+    eng::Task WaitForStart(std::function<void(const eng::DbSnapshot&)> onGetDataSuccess);
+
     static inline std::optional<CloudUser> s_currentUser;
-    bool isInitialized_ = false;
+    bool isInit_ = false;
+    bool isIniting_ = false;
+    std::vector<std::function<void()>> initSuccess_, initFailed_;
+    int readSerial_ = 0;
     std::vector<std::string> savedUserData_;
     std::string abSegment_;
 };

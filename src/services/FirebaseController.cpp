@@ -1,0 +1,304 @@
+#include "services/FirebaseController.h"
+
+#include <openssl/rand.h>
+
+#include "core/EventDispatcher.h"
+#include "core/LoadingScreen.h"
+#include "core/ProfileManager.h"
+#include "platform/engine/Dispatcher.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Time.h"
+#include "platform/sdk/OnlineServices.h"
+#include "platform/storage/Json.h"
+#include "platform/storage/SaveStore.h"
+#include "online/UserLeaderboardOnlineDataModel.h"
+#include "progression/AchievementHelper.h"
+#include "services/FacebookController.h"
+#include "services/UIFacebook.h"
+
+namespace Velmoor::Tambrel {
+
+namespace {
+
+eng::RealtimeDatabase& Db() { return eng::OnlineServices::Database(); }
+void Post(EventID id, const EventParam& p = {}) { EventDispatcher::Instance()->PostEvent(id, p); }
+std::string SocialId() { return FacebookController::Instance()->UserID(); }
+
+// This install's own id, made once (the feedback node's key).
+std::string DeviceId() {
+    auto r = eng::SaveStore::Load("device_id");
+    if (r.ok() && !r.text.empty()) return r.text;
+    unsigned char raw[12];
+    RAND_bytes(raw, sizeof raw);
+    static const char hex[] = "0123456789abcdef";
+    std::string id;
+    for (unsigned char c : raw) {
+        id.push_back(hex[c >> 4]);
+        id.push_back(hex[c & 15]);
+    }
+    eng::SaveStore::Save("device_id", id);
+    return id;
+}
+
+}  // namespace
+
+void FirebaseController::Init(std::function<void()> initSuccess, std::function<void()> initFailure) {
+    if (initSuccess) initSuccess_.push_back(std::move(initSuccess));
+    if (initFailure) initFailed_.push_back(std::move(initFailure));
+    eng::Log::Info("Firebase init");
+    if (isInit_ || isIniting_) return;
+    isIniting_ = true;
+    // The built-in or last saved remote values are all the remote configuration there is, so a
+    // first launch does not wait for it.
+    IsLoadConfigCompleted = true;
+    // The services need no dependency check: they are ready once the main thread takes the step.
+    eng::Dispatcher::Enqueue([ref = eng::Ref<FirebaseController>(this)] {
+        if (auto* self = ref.Get()) self->ReadyStep();
+    });
+}
+
+void FirebaseController::ReadyStep() {
+    isIniting_ = false;
+    SafeUseFirebase = true;
+    auto* bus = EventDispatcher::Instance();
+    bus->RegisterListener(EventID::FacebookSingIn, EventCallback::Of(this, &FirebaseController::OnFacebookSignIn));
+    bus->RegisterListener(EventID::FacebookSignOut, EventCallback::Of(this, &FirebaseController::OnFacebookSignOut));
+    bus->RegisterListener(EventID::FirebaseSignIn, EventCallback::Of(this, &FirebaseController::OnSignIn));
+    bus->RegisterListener(EventID::GetFriendsList, EventCallback::Of(this, &FirebaseController::GetFriendsList));
+    bus->RegisterListener(EventID::GetUserDatabaseFailure,
+                          EventCallback::Of(this, &FirebaseController::OnGetUserDatabaseFailure));
+    isInit_ = true;
+    eng::Log::Info("init success");
+    if (!initSuccess_.empty()) {
+        eng::Log::Info("Post event init success: " + std::to_string(initSuccess_.size()));
+        auto pending = std::move(initSuccess_);
+        initSuccess_.clear();
+        initFailed_.clear();
+        for (auto& f : pending) f();
+    }
+}
+
+void FirebaseController::OnSignOut() {
+    eng::Dispatcher::Enqueue([] { Post(EventID::FirebaseSignOut); });
+}
+
+void FirebaseController::OnFacebookSignIn(const EventParam&) {
+    eng::CloudAuth& auth = eng::OnlineServices::Auth();
+    eng::Log::Info("HandleFacebookAccessToken");
+    eng::Log::Info(auth.CurrentUser() ? " User is signed in" : " User is signed out");
+    auth.SignInWithToken(FacebookController::Instance()->IsLogged() ? eng::OnlineServices::Social().AccessToken() : "",
+                         [](eng::CloudSignInStatus status, const std::string& error) {
+                             if (status == eng::CloudSignInStatus::Cancelled) {
+                                 eng::Log::Error("SignInWithCredentialAsync was canceled.");
+                                 Post(EventID::GetUserDatabaseFailure);
+                                 return;
+                             }
+                             const eng::CloudUserInfo* user = eng::OnlineServices::Auth().CurrentUser();
+                             if (status == eng::CloudSignInStatus::Faulted || !user) {
+                                 eng::Log::Error("SignInWithCredentialAsync encountered an error: " + error);
+                                 Post(EventID::GetUserDatabaseFailure);
+                                 return;
+                             }
+                             s_currentUser = CloudUser{user->UserId, user->DisplayName};
+                             eng::Log::Info("User signed in successfully: " + user->DisplayName + " (" + user->UserId + ")");
+                             Post(EventID::FirebaseSignIn);
+                             AchievementHelper::Instance()->LogAchievement(AchievementHelper::LOGIN_FACEBOOK, 1, false);
+                         });
+}
+
+void FirebaseController::OnFacebookSignOut(const EventParam&) {
+    eng::Dispatcher::Enqueue([] {
+        eng::OnlineServices::Auth().SignOut();
+        s_currentUser.reset();
+        Post(EventID::FirebaseSignOut);
+    });
+}
+
+// A failed cloud side signs the cloud user out as well, without the local reset a sign-out
+// brings, so nothing is written under a half-finished sign-in.
+void FirebaseController::OnGetUserDatabaseFailure(const EventParam&) {
+    eng::OnlineServices::Auth().SignOut();
+    s_currentUser.reset();
+}
+
+void FirebaseController::OnSignIn(const EventParam&) {
+    IsGetDataFailed = false;
+    eng::Log::Info("firbases controller: OnSignIn ");
+    eng::Ref<FirebaseController> ref(this);
+    LoadingScreen::Instance()->OnLoadingScreen(
+        [ref] {
+            if (auto* self = ref.Get()) self->IsGetDataFailed = false;
+        },
+        [ref] {
+            if (auto* self = ref.Get()) self->GetUserDataFailed();
+        },
+        true);
+    const std::string id = SocialId();
+    eng::Log::Info("[FirebaseDatabase] Get User Databse");
+    eng::Log::Info("[FirebaseDatabase] Get User Databse: " + id);
+    const int read = ++readSerial_;
+    Db().Get("User/" + id, [ref, read](const eng::DbResult& r) {
+        if (auto* self = ref.Get()) self->HandleGetUserDatabase(read, r);
+    });
+}
+
+void FirebaseController::HandleGetUserDatabase(int read, const eng::DbResult& r) {
+    eng::Log::Info("[FirebaseDatabase] HandleGetUserDatabase!");
+    // A cancelled read, or one that a newer sign-in replaced, is dropped whatever it brought.
+    if (IsGetDataFailed || read != readSerial_) {
+        eng::Log::Info("Timeout, not get this data!");
+        return;
+    }
+    if (r.status == eng::DbStatus::Faulted) {
+        eng::Log::Error("[FirebaseDatabase] FirebaseDatabase: Can't get user database: " + r.error);
+        Post(EventID::GetUserDatabaseFailure);
+        return;
+    }
+    if (r.status != eng::DbStatus::Completed) {
+        eng::Log::Error("[FirebaseDatabase] Case: Unknow!");
+        Post(EventID::GetUserDatabaseFailure);
+        return;
+    }
+    if (!r.snapshot.exists) {
+        if (LoadingScreen::HasInstance()) LoadingScreen::Instance()->OffLoadingScreen(false, false);
+        eng::Log::Info("[FirebaseDatabase] Data not exist, create new data");
+        CreateUserDatabase();
+        return;
+    }
+    eng::Log::Info("User Databse in Firebase: " + r.snapshot.rawJson);
+    StartCoroutine(ShowAccountSyncLater(r.snapshot.rawJson));
+}
+
+eng::Task FirebaseController::ShowAccountSyncLater(std::string raw) {
+    co_await eng::WaitRealSeconds(0.5f);
+    if (IsGetDataFailed) co_return;
+    UIFacebook::OpenAccountSync(raw);
+}
+
+void FirebaseController::GetUserDataFailed() {
+    eng::Log::Info("GetUserDataFailed");
+    IsGetDataFailed = true;
+    eng::OnlineServices::Auth().SignOut();
+    s_currentUser.reset();
+    eng::Dispatcher::Enqueue([] { Post(EventID::GetUserDatabaseFailure); });
+}
+
+void FirebaseController::CreateUserDatabase() {
+    UserDataModel record = ProfileManager::GetUserDataModel();
+    if (const CloudUser* user = CurrentUser()) record.name = user->DisplayName;
+    record.ID = SocialId();
+    SaveUserData(eng::Json::ToText(record));
+    ProfileManager::Instance()->SyncData(record);
+}
+
+void FirebaseController::SaveUserData(const std::string& data, std::function<void(bool)> done) {
+    savedUserData_.push_back(data);
+    const std::string id = SocialId();
+    eng::Log::Info("Current User" + id);
+    if (id.empty()) {
+        eng::Log::Error("Invalid user id!");
+        if (done) eng::Dispatcher::Enqueue([done] { done(false); });
+        return;
+    }
+    Db().Set("User/" + id, data, [done](const eng::DbResult& r) {
+        if (r.status == eng::DbStatus::Completed) eng::Log::Info("task.IsCompleted");
+        else eng::Log::Error("FirebaseDatabase: Can't save user database: " + r.error);
+        if (done) done(r.status == eng::DbStatus::Completed);
+    });
+}
+
+void FirebaseController::GetLeaderboard() {
+    FacebookController::Instance()->GetFriendsPlayingThisGame();
+    if (!isInit_) {
+        eng::Dispatcher::Enqueue([] {
+            if (LoadingScreen::HasInstance()) LoadingScreen::Instance()->OffLoadingScreen(false, false);
+            Post(EventID::GetLeaderboardTotal);
+        });
+        return;
+    }
+    const std::string id = SocialId();
+    if (CurrentUser() && !id.empty())
+        Db().Set("Leaders/" + id, eng::Json::ToText(ProfileManager::Instance()->GetUserScore()), [](const eng::DbResult& r) {
+            if (r.status == eng::DbStatus::Completed) eng::Log::Info("add score completed");
+            else eng::Log::Error("FirebaseDatabase: Can't get user score: " + r.error);
+        });
+    Db().GetOrderedByChild("Leaders", "Crown", [](const eng::DbResult& r) {
+        if (r.status != eng::DbStatus::Completed) {
+            // The reader falls back to its cached board instead of waiting for its time-out.
+            eng::Log::Error("Get faulted: " + r.error);
+            Post(EventID::GetLeaderboardTotal);
+            return;
+        }
+        if (r.snapshot.ChildrenCount() == 0) return;
+        Post(EventID::GetLeaderboardTotal, r.snapshot);
+    });
+}
+
+void FirebaseController::GetLeaderboardOnline() {
+    if (!isInit_) {
+        if (LoadingScreen::HasInstance()) LoadingScreen::Instance()->OffLoadingScreen(false, false);
+        Post(EventID::GetLeaderboardOnline);
+        return;
+    }
+    const std::string id = SocialId();
+    if (CurrentUser() && !id.empty())
+        Db().Set("LeadersOnline/" + id, eng::Json::ToText(ProfileManager::Instance()->GetUserOnlineScore()),
+                 [](const eng::DbResult& r) {
+                     if (r.status == eng::DbStatus::Completed) eng::Log::Info("Add User online score completed");
+                     else eng::Log::Error("FirebaseDatabase: Can't get user online score: " + r.error);
+                 });
+    Db().GetOrderedByChild("LeadersOnline", "Win", [](const eng::DbResult& r) {
+        if (r.status != eng::DbStatus::Completed) {
+            eng::Log::Error("Get faulted: " + r.error);
+            Post(EventID::GetLeaderboardOnline);
+            return;
+        }
+        if (r.snapshot.ChildrenCount() == 0) return;
+        Post(EventID::GetLeaderboardOnline, r.snapshot);
+    });
+}
+
+void FirebaseController::GetFriendsList(const EventParam& sender) { Post(EventID::GetLeaderboardFriends, sender); }
+
+void FirebaseController::SendFeedback(const std::string& content) {
+    if (!SafeUseFirebase || !isInit_) return;
+    Db().Set(FEEDBACK + "/" + DeviceId(), content, [](const eng::DbResult& r) {
+        if (r.status != eng::DbStatus::Completed) eng::Log::Error("Feedback not sent: " + r.error);
+    });
+}
+
+void FirebaseController::SaveSongRecord(int songId) {
+    if (songId <= 0 || !isInit_) return;
+    eng::Log::Info("save song record" + std::to_string(songId));
+    // One atomic step on the database, so two devices counting at once lose no play.
+    Db().Increment("SongRecord/" + std::to_string(songId), [](const eng::DbResult& r) {
+        if (r.status != eng::DbStatus::Completed) eng::Log::Error("Task IsFaulted " + r.error);
+    });
+}
+
+void FirebaseController::GetSongChartData(std::function<void(const eng::DbSnapshot&)> onGetDataSuccess) {
+    if (isInit_) ReadSongChart(std::move(onGetDataSuccess));
+    else StartCoroutine(WaitForStart(std::move(onGetDataSuccess)));
+}
+
+eng::Task FirebaseController::WaitForStart(std::function<void(const eng::DbSnapshot&)> onGetDataSuccess) {
+    float waited = 0;
+    while (!isInit_ && waited < maxTimeRequest) {
+        co_await eng::WaitFrame();
+        waited += eng::Time::deltaTime();
+    }
+    if (isInit_) ReadSongChart(std::move(onGetDataSuccess));
+}
+
+void FirebaseController::ReadSongChart(std::function<void(const eng::DbSnapshot&)> onGetDataSuccess) {
+    Db().Get("SongChart", [onGetDataSuccess](const eng::DbResult& r) {
+        if (r.status != eng::DbStatus::Completed) {
+            eng::Log::Error("Get Song Chart error: " + r.error);
+            return;
+        }
+        eng::Log::Info("Get SongChart success");
+        if (onGetDataSuccess) onGetDataSuccess(r.snapshot);
+    });
+}
+
+}  // namespace Velmoor::Tambrel
