@@ -54,6 +54,7 @@ public:
         work_->Post([this, done, stored] {
             bool ready = client_.Call("GET", "/health").Ok();
             auto session = nlohmann::json::parse(stored, nullptr, false);
+            bool dropSession = false;
             if (ready && session.is_object() && session.contains("token")) {
                 const std::string token = session.value("token", "");
                 ServerReply me = client_.Call("GET", "/v1/accounts/me", "", token);
@@ -63,16 +64,16 @@ public:
                     name_ = me.body.value("name", "");
                     token_ = token;
                 } else if (me.status == 401) {
-                    dropSession_ = true;
+                    dropSession = true;
                 }
             }
             {
                 std::lock_guard<std::mutex> lock(mutex_);
                 initialized_ = ready;
             }
-            Later([this, done, ready] {
-                if (dropSession_) SaveStore::DeleteKey(SessionKey);
-                dropSession_ = false;
+            // Runs on the main thread, maybe after this provider is gone: nothing of it is used.
+            Later([done, ready, dropSession] {
+                if (dropSession) SaveStore::DeleteKey(SessionKey);
                 if (done) done(ready);
             });
         });
@@ -166,7 +167,6 @@ private:
     ServerClient client_;
     mutable std::mutex mutex_;
     bool initialized_ = false;
-    bool dropSession_ = false;
     std::string uid_, name_, token_;
     std::pair<std::string, std::string> credentials_;
     std::unique_ptr<WorkQueue> work_ = std::make_unique<WorkQueue>();
@@ -178,11 +178,12 @@ public:
     ~ServerCloudAuth() override { work_.reset(); }
 
     void SignInWithToken(const std::string& token, std::function<void(CloudSignInStatus, const std::string&)> done) override {
-        work_->Post([this, token, done] {
+        work_->Post([this, token, done, user = user_] {
             ServerReply r = client_.Call("POST", "/v1/cloud/signin", "{}", token);
-            Later([this, r, done] {
+            // The user is shared with the completion, which may run after this object is gone.
+            Later([user, r, done] {
                 if (r.Ok() && r.body.is_object() && r.body.contains("uid")) {
-                    user_ = CloudUserInfo{r.body.value("uid", ""), r.body.value("displayName", "")};
+                    *user = CloudUserInfo{r.body.value("uid", ""), r.body.value("displayName", "")};
                     done(CloudSignInStatus::Completed, "");
                 } else {
                     done(CloudSignInStatus::Faulted, r.error);
@@ -190,12 +191,12 @@ public:
             });
         });
     }
-    void SignOut() override { user_.reset(); }
-    const CloudUserInfo* CurrentUser() const override { return user_ ? &*user_ : nullptr; }
+    void SignOut() override { user_->reset(); }
+    const CloudUserInfo* CurrentUser() const override { return *user_ ? &**user_ : nullptr; }
 
 private:
     ServerClient client_;
-    std::optional<CloudUserInfo> user_;
+    std::shared_ptr<std::optional<CloudUserInfo>> user_ = std::make_shared<std::optional<CloudUserInfo>>();
     std::unique_ptr<WorkQueue> work_ = std::make_unique<WorkQueue>();
 };
 
