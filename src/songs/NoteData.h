@@ -2,6 +2,7 @@
 // One note of a song, and the shared lists notes travel in. View notes are referred to by
 // identity (a playback list belongs to one view note object), so notes are held by shared pointer
 // and the duet slots can share the very list a view note plays.
+#include <cstddef>
 #include <memory>
 #include <vector>
 
@@ -29,6 +30,36 @@ using NoteListPtr = std::shared_ptr<NoteList>;
 
 inline NotePtr MakeNote(float timeAppear, int nodeId, float duration, int indexId, float volume) {
     return std::make_shared<NoteData>(timeAppear, nodeId, duration, indexId, volume);
+}
+
+// Memory for the many small objects of one song load (its notes and their shared counts), taken
+// in large blocks and given back all at once when the last object made in it is gone.
+class NoteArena {
+public:
+    void* Allocate(size_t bytes, size_t align);
+
+private:
+    static constexpr size_t kBlock = 64 * 1024;
+    std::vector<std::unique_ptr<std::byte[]>> blocks_;
+    size_t used_ = kBlock;
+};
+
+// An allocator over a shared arena; whatever it made keeps the arena alive.
+template <typename T>
+struct ArenaAllocator {
+    using value_type = T;
+    std::shared_ptr<NoteArena> arena;
+    explicit ArenaAllocator(std::shared_ptr<NoteArena> a) : arena(std::move(a)) {}
+    template <typename U>
+    ArenaAllocator(const ArenaAllocator<U>& other) : arena(other.arena) {}
+    T* allocate(size_t n) { return static_cast<T*>(arena->Allocate(n * sizeof(T), alignof(T))); }
+    void deallocate(T*, size_t) noexcept {}
+    template <typename U>
+    bool operator==(const ArenaAllocator<U>& other) const { return arena == other.arena; }
+};
+
+inline NotePtr MakeNote(const std::shared_ptr<NoteArena>& arena, float timeAppear, int nodeId, float duration, int indexId, float volume) {
+    return std::allocate_shared<NoteData>(ArenaAllocator<NoteData>(arena), timeAppear, nodeId, duration, indexId, volume);
 }
 
 // Note ids with a meaning of their own.

@@ -1,7 +1,7 @@
 #include "songs/ScoreConverter.h"
 
 #include <algorithm>
-#include <cctype>
+#include <cstdint>
 #include <cmath>
 
 #include "platform/engine/Log.h"
@@ -15,58 +15,112 @@ const std::vector<std::pair<std::string, float>> TBTrackData::RestLengths = {
     {"R", 8}, {"UTS", 7}, {"ST", 6}, {"TS", 6}, {"SU", 5}, {"US", 5}, {"SV", 4.5f}, {"S", 4}, {"TUV", 3.5f},
     {"UT", 3}, {"TU", 3}, {"TV", 2.5f}, {"T", 2}, {"UV", 1.5f}, {"U", 1}, {"V", 0.5f}, {"W", 0.25f}};
 
-std::vector<std::string> SplitNonEmpty(const std::string& text, char separator) {
-    std::vector<std::string> parts;
+namespace {
+// Calls fn with every non-empty piece of text between separators.
+template <typename Fn>
+void ForEachPiece(std::string_view text, char separator, Fn&& fn) {
     size_t start = 0;
     while (start <= text.size()) {
         size_t end = text.find(separator, start);
-        if (end == std::string::npos) end = text.size();
-        if (end > start) parts.push_back(text.substr(start, end - start));
+        if (end == std::string_view::npos) end = text.size();
+        if (end > start) fn(text.substr(start, end - start));
         start = end + 1;
     }
+}
+// The same with either of two separators.
+template <typename Fn>
+void ForEachPiece(std::string_view text, char a, char b, Fn&& fn) {
+    size_t start = 0;
+    for (size_t i = 0; i <= text.size(); ++i) {
+        if (i < text.size() && text[i] != a && text[i] != b) continue;
+        if (i > start) fn(text.substr(start, i - start));
+        start = i + 1;
+    }
+}
+size_t CountPieces(std::string_view text, char separator) {
+    size_t n = 0;
+    ForEachPiece(text, separator, [&](std::string_view) { ++n; });
+    return n;
+}
+}  // namespace
+
+std::vector<std::string> SplitNonEmpty(const std::string& text, char separator) {
+    std::vector<std::string> parts;
+    ForEachPiece(text, separator, [&](std::string_view p) { parts.emplace_back(p); });
     return parts;
 }
 
 namespace {
-std::vector<std::string> SplitAny(const std::string& text, const std::string& separators) {
-    std::vector<std::string> parts;
-    std::string cur;
-    for (char c : text) {
-        if (separators.find(c) != std::string::npos) {
-            if (!cur.empty()) parts.push_back(cur);
-            cur.clear();
-        } else {
-            cur += c;
-        }
-    }
-    if (!cur.empty()) parts.push_back(cur);
-    return parts;
+// The non-empty pieces between separators, up to `max` of them; returns how many there are, up
+// to max + 1 (more than max).
+size_t FirstPieces(std::string_view text, char separator, std::string_view* out, size_t max) {
+    size_t n = 0;
+    ForEachPiece(text, separator, [&](std::string_view p) {
+        if (n < max) out[n] = p;
+        if (n <= max) ++n;
+    });
+    return n;
 }
 
-std::optional<float> FindLength(const std::vector<std::pair<std::string, float>>& table, const std::string& token) {
-    for (const auto& [key, value] : table)
-        if (token.find(key) != std::string::npos) return value;
+// The capital letters of a text, one bit each.
+uint32_t Capitals(std::string_view text) {
+    uint32_t mask = 0;
+    for (char c : text)
+        if (c >= 'A' && c <= 'Z') mask |= 1u << (c - 'A');
+    return mask;
+}
+
+struct LengthKey {
+    std::string_view key;
+    uint32_t letters;
+    float value;
+};
+
+std::vector<LengthKey> Keys(const std::vector<std::pair<std::string, float>>& table) {
+    std::vector<LengthKey> keys;
+    for (const auto& [key, value] : table) keys.push_back({key, Capitals(key), value});
+    return keys;
+}
+
+std::optional<float> FindLength(const std::vector<LengthKey>& keys, std::string_view token) {
+    // Keys are capitals: only a key whose every letter is in the token can be found in it.
+    const uint32_t present = Capitals(token);
+    for (const auto& k : keys)
+        if ((k.letters & ~present) == 0 && token.find(k.key) != std::string_view::npos) return k.value;
     return std::nullopt;
 }
 
-std::string Lower(std::string s) {
-    for (auto& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
+const std::vector<LengthKey>& NoteKeys() {
+    static const std::vector<LengthKey> keys = Keys(TBTrackData::NoteLengths);
+    return keys;
+}
+const std::vector<LengthKey>& RestKeys() {
+    static const std::vector<LengthKey> keys = Keys(TBTrackData::RestLengths);
+    return keys;
 }
 }  // namespace
 
 // ---- TBConvertData ---------------------------------------------------------------------------
 
-void TBConvertData::AddNote(const NotePtr& keyNode, const NotePtr& add) {
+NotePtr TBConvertData::NewNote(float timeAppear, int nodeId, float duration, int indexId, float volume) {
+    return MakeNote(arena, timeAppear, nodeId, duration, indexId, volume);
+}
+
+NoteListPtr& TBConvertData::ListOf(const NotePtr& keyNode) {
     auto& list = dicNotePlay[keyNode.get()];
-    if (!list) list = std::make_shared<NoteList>();
+    if (!list) {
+        list = std::allocate_shared<NoteList>(ArenaAllocator<NoteList>(arena));
+        list->reserve(4);  // a tile's own note and a chord or two
+    }
+    return list;
+}
+
+void TBConvertData::AddNote(const NotePtr& keyNode, const NotePtr& add) {
+    auto& list = ListOf(keyNode);
     if (add && add->nodeID != NoteIds::Rest) list->push_back(add);
 }
 
-void TBConvertData::AddEmptyKey(const NotePtr& keyNode) {
-    auto& list = dicNotePlay[keyNode.get()];
-    if (!list) list = std::make_shared<NoteList>();
-}
+void TBConvertData::AddEmptyKey(const NotePtr& keyNode) { ListOf(keyNode); }
 
 NoteListPtr TBConvertData::PlaybackOf(const NotePtr& viewNote) const {
     auto it = dicNotePlay.find(viewNote.get());
@@ -99,55 +153,68 @@ void TBConvertData::AddNoteDuetCache(int location, int index, const NoteListPtr&
 
 // ---- TBTrackData -----------------------------------------------------------------------------
 
-void TBTrackData::ConvertToNote(std::vector<std::vector<int>>& slots, const std::string& text, InstrumentType instrument) {
-    for (const auto& name : SplitNonEmpty(text, '.')) slots.push_back({ConvertStringToNoteId(instrument, Lower(name))});
+void TBTrackData::ConvertToNote(std::vector<int>& slots, std::string_view text, InstrumentType instrument) {
+    ForEachPiece(text, '.', [&](std::string_view name) {
+        std::string lower(name);
+        for (auto& c : lower)
+            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        slots.push_back(ConvertStringToNoteId(instrument, lower));
+    });
 }
 
-std::optional<InfoANote> TBTrackData::GetNoteInfo(InstrumentType instrument, const std::string& text, int coffValue) const {
+std::optional<InfoANote> TBTrackData::GetNoteInfo(InstrumentType instrument, std::string_view text, int coffValue) const {
     InfoANote info;
-    auto colonParts = SplitNonEmpty(text, ':');
-    bool isNote = text.find(':') != std::string::npos && colonParts.size() == 2;
+    if (!ReadNoteInfo(instrument, text, coffValue, info)) return std::nullopt;
+    return info;
+}
+
+bool TBTrackData::ReadNoteInfo(InstrumentType instrument, std::string_view text, int coffValue, InfoANote& info) const {
+    info.ids.clear();
+    info.isContinuous = false;
+    info.height = 0;
+    std::string_view colonParts[2];
+    const bool isNote = FirstPieces(text, ':', colonParts, 2) == 2;
     if (!isNote) {
-        auto value = FindLength(RestLengths, text);
-        if (!value) return std::nullopt;
-        info.ids.push_back({NoteIds::Rest});
+        auto value = FindLength(RestKeys(), text);
+        if (!value) return false;
+        info.ids.push_back(NoteIds::Rest);
         info.height = *value * static_cast<float>(coffValue);
-        return info;
+        return true;
     }
-    float value = FindLength(NoteLengths, text).value_or(0.0f);
-    const std::string& n = colonParts[0];
-    if (n.find('^') != std::string::npos || n.find('&') != std::string::npos) {
-        auto pieces = SplitAny(n, "^&");
+    float value = FindLength(NoteKeys(), text).value_or(0.0f);
+    const std::string_view n = colonParts[0];
+    if (n.find('^') != std::string_view::npos || n.find('&') != std::string_view::npos) {
         int repeats = static_cast<int>(value + 1);
         for (int r = 0; r < repeats; ++r)
-            for (const auto& p : pieces) ConvertToNote(info.ids, p, instrument);
-        info.ids.push_back({NoteIds::Rest});
+            ForEachPiece(n, '^', '&', [&](std::string_view p) { ConvertToNote(info.ids, p, instrument); });
+        info.ids.push_back(NoteIds::Rest);
         info.isContinuous = true;
-    } else if (n.find('@') != std::string::npos) {
+    } else if (n.find('@') != std::string_view::npos) {
         int count = static_cast<int>(value * static_cast<float>(coffValue));
-        auto pieces = SplitNonEmpty(n, '@');
-        if (static_cast<int>(pieces.size()) < count) {
-            for (int i = 0; i < count; ++i) {
-                if (i < static_cast<int>(pieces.size())) ConvertToNote(info.ids, pieces[static_cast<size_t>(i)], instrument);
-                else info.ids.push_back({NoteIds::Rest});
-            }
+        const int pieces = static_cast<int>(CountPieces(n, '@'));
+        if (pieces < count) {
+            int i = 0;
+            ForEachPiece(n, '@', [&](std::string_view p) {
+                if (i++ < count) ConvertToNote(info.ids, p, instrument);
+            });
+            for (; i < count; ++i) info.ids.push_back(NoteIds::Rest);
         } else {
-            for (const auto& p : pieces) ConvertToNote(info.ids, p, instrument);
+            ForEachPiece(n, '@', [&](std::string_view p) { ConvertToNote(info.ids, p, instrument); });
         }
         info.isContinuous = true;
-    } else if (n.find('~') != std::string::npos || n.find('%') != std::string::npos) {
-        char marker = n.find('~') != std::string::npos ? '~' : '%';
-        for (const auto& p : SplitNonEmpty(n, marker)) ConvertToNote(info.ids, p, instrument);
-        info.ids.push_back({NoteIds::Rest});
+    } else if (n.find('~') != std::string_view::npos || n.find('%') != std::string_view::npos) {
+        char marker = n.find('~') != std::string_view::npos ? '~' : '%';
+        ForEachPiece(n, marker, [&](std::string_view p) { ConvertToNote(info.ids, p, instrument); });
+        info.ids.push_back(NoteIds::Rest);
         info.isContinuous = true;
     } else {
         ConvertToNote(info.ids, n, instrument);
     }
     info.height = value * static_cast<float>(coffValue);
-    return info;
+    return true;
 }
 
-float TBTrackData::AnalyticsOneNote(TBConvertData& data, const std::string& text, InstrumentType instrument, float x,
+float TBTrackData::AnalyticsOneNote(TBConvertData& data, std::string_view text, InstrumentType instrument, float x,
                                     bool isTrackView, bool isEndLine) {
     const float tpt = data.timePerTiles;
     const float t = x * tpt;
@@ -155,23 +222,22 @@ float TBTrackData::AnalyticsOneNote(TBConvertData& data, const std::string& text
     float result = x;
 
     auto chordNote = [&](int id, float duration) {
-        auto n = MakeNote(t, id, id >= 3001 ? duration * 2.5f : duration, p, 1.0f);
+        auto n = data.NewNote(t, id, id >= 3001 ? duration * 2.5f : duration, p, 1.0f);
         data.AddSubForViewNote(n);
     };
     auto subNotes = [&](const InfoANote& info, float duration) {
         const size_t count = info.ids.size();
         for (size_t s = 0; s < count; ++s) {
-            if (info.ids[s].empty()) continue;
             // Multiply before dividing: s / S rounds, and 480 * h * s / S must land on whole indices.
             const float fs = static_cast<float>(s);
             const float fcount = static_cast<float>(count);
-            auto n = MakeNote(t + (duration * fs) / fcount, info.ids[s][0], duration / fcount,
+            auto n = data.NewNote(t + (duration * fs) / fcount, info.ids[s], duration / fcount,
                               static_cast<int>(static_cast<float>(p) + (480.0f * info.GetHeight() * fs) / fcount), 1.0f);
             data.AddSubForViewNote(n);
         }
     };
     auto makeView = [&](int id, float duration) {
-        auto v = MakeNote(t, id, duration, p, 1.0f);
+        auto v = data.NewNote(t, id, duration, p, 1.0f);
         v->isEndLine = isEndLine;
         data.trackView.push_back(v);
         return v;
@@ -183,8 +249,8 @@ float TBTrackData::AnalyticsOneNote(TBConvertData& data, const std::string& text
         const float d = info.GetHeight() * tpt;
         size_t first = 0;
         bool made = false;
-        if (makeViewNote && !info.ids.empty() && !info.ids[0].empty()) {
-            auto v = makeView(info.ids[0][0], d);
+        if (makeViewNote && !info.ids.empty()) {
+            auto v = makeView(info.ids[0], d);
             made = true;
             if (!info.isContinuous) {
                 data.AddNote(v, v);
@@ -192,37 +258,37 @@ float TBTrackData::AnalyticsOneNote(TBConvertData& data, const std::string& text
             }
         }
         if (!info.isContinuous) {
-            for (size_t s = first; s < info.ids.size(); ++s)
-                for (int id : info.ids[s]) chordNote(id, d);
+            for (size_t s = first; s < info.ids.size(); ++s) chordNote(info.ids[s], d);
         } else {
             subNotes(info, d);
         }
         return made;
     };
 
-    auto eqParts = SplitNonEmpty(text, '=');
-    bool isGroup = text.find('=') != std::string::npos && eqParts.size() == 2;
+    InfoANote& info = data.scratch;
+    std::string_view eqParts[2];
+    const bool isGroup = FirstPieces(text, '=', eqParts, 2) == 2;
     if (!isGroup) {
-        if (auto info = GetNoteInfo(instrument, text, coff)) {
-            emit(*info, isTrackView);
-            if (!info->ids.empty()) result = x + info->GetHeight();
+        if (ReadNoteInfo(instrument, text, coff, info)) {
+            emit(info, isTrackView);
+            if (!info.ids.empty()) result = x + info.GetHeight();
         }
     } else {
-        const std::string& prefix = eqParts[0];
-        auto members = SplitNonEmpty(eqParts[1], '$');
-        if (prefix.find('5') != std::string::npos) {
+        const std::string_view prefix = eqParts[0];
+        const std::string_view members = eqParts[1];
+        if (prefix.find('5') != std::string_view::npos) {
             if (isTrackView) {
                 std::vector<InfoANote> infos;
-                for (const auto& m : members)
-                    if (auto info = GetNoteInfo(instrument, m, coff); info && !info->ids.empty() && !info->ids[0].empty())
-                        infos.push_back(*info);
+                ForEachPiece(members, '$', [&](std::string_view m) {
+                    if (ReadNoteInfo(instrument, m, coff, info) && !info.ids.empty()) infos.push_back(info);
+                });
                 NotePtr v0;
                 float lastHeight = 0;
                 for (size_t l = 0; l < infos.size(); ++l) {
                     const float h = infos[l].GetHeight();
-                    const int id = infos[l].ids[0][0];
-                    auto play = MakeNote(t, id, (h < 0.51f ? 1.0f : h) * tpt, p, 1.0f);
-                    auto v = MakeNote(t, id, std::max(h, 1.0f) * tpt, p, 1.0f);
+                    const int id = infos[l].ids[0];
+                    auto play = data.NewNote(t, id, (h < 0.51f ? 1.0f : h) * tpt, p, 1.0f);
+                    auto v = data.NewNote(t, id, std::max(h, 1.0f) * tpt, p, 1.0f);
                     v->nodeID = NoteIds::DuetView;
                     v->duetNode = 1;
                     v->isEndLine = isEndLine;
@@ -240,17 +306,16 @@ float TBTrackData::AnalyticsOneNote(TBConvertData& data, const std::string& text
                 }
                 if (!infos.empty()) result = x + std::max(lastHeight, 1.0f);
             }
-        } else if (prefix.find('6') != std::string::npos) {
+        } else if (prefix.find('6') != std::string_view::npos) {
             bool madeView = false;
             float groupLength = 0;
-            for (const auto& m : members) {
-                auto info = GetNoteInfo(instrument, m, coff);
-                if (!info) continue;
-                if (emit(*info, isTrackView && !madeView)) {
+            ForEachPiece(members, '$', [&](std::string_view m) {
+                if (!ReadNoteInfo(instrument, m, coff, info)) return;
+                if (emit(info, isTrackView && !madeView)) {
                     madeView = true;
-                    groupLength = info->GetHeight();
+                    groupLength = info.GetHeight();
                 }
-            }
+            });
             if (madeView) result = x + groupLength;
         }
         // Any other prefix is a silent group: nothing sounds.
@@ -265,18 +330,21 @@ int TBTrackData::ConvertTrackToNote(TBConvertData& data, int startIndex, int typ
     for (size_t k = 0; k < scores.size(); ++k) {
         float x = static_cast<float>(startIndex);
         InstrumentType instrument = k < instruments.size() ? instruments[k] : InstrumentType::Piano;
-        auto sections = SplitNonEmpty(scores[k], ';');
-        for (size_t j = 0; j < sections.size(); ++j) {
-            int key = static_cast<int>(j);
+        int j = -1;
+        ForEachPiece(scores[k], ';', [&](std::string_view section) {
+            const int key = ++j;
             auto it = sectionStart.find(key);
             if (it == sectionStart.end()) sectionStart[key] = static_cast<int>(std::ceil(x));
             else if (typePI != 3 && typePI != 4) x = static_cast<float>(it->second);
             else x = std::ceil(x);
-            auto tokens = SplitNonEmpty(sections[j], ',');
-            for (size_t i = 0; i < tokens.size(); ++i)
-                x = AnalyticsOneNote(data, tokens[i], instrument, x, k == 0, i == 0 || i + 1 == tokens.size());
+            const size_t count = CountPieces(section, ',');
+            size_t i = 0;
+            ForEachPiece(section, ',', [&](std::string_view token) {
+                x = AnalyticsOneNote(data, token, instrument, x, k == 0, i == 0 || i + 1 == count);
+                ++i;
+            });
             if (k == 0) result = static_cast<int>(std::ceil(x));
-        }
+        });
     }
     return result;
 }

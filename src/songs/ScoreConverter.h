@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -17,7 +18,7 @@ namespace Velmoor::Tambrel {
 // One parsed token.
 class InfoANote {
 public:
-    std::vector<std::vector<int>> ids;  // slots, one id each
+    std::vector<int> ids;  // slots, one id each
     bool isContinuous = false;
     float GetHeight() const { return height; }
 
@@ -36,6 +37,8 @@ public:
     void AddSubForViewNote(const NotePtr& noteAdd);
     void AddNoteDuetCache(int location, int index, const NoteListPtr& note);
     void AddEmptyKey(const NotePtr& keyNode);
+    // A note of this song, made in its arena.
+    NotePtr NewNote(float timeAppear, int nodeId, float duration, int indexId, float volume);
     // The playback list of a view note, or null.
     NoteListPtr PlaybackOf(const NotePtr& viewNote) const;
 
@@ -43,6 +46,13 @@ public:
     std::unordered_map<const NoteData*, NoteListPtr> dicNotePlay;
     std::map<int, std::shared_ptr<TBDuetNote>> dicDuetNote;
     float timePerTiles;
+    // The song's notes and playback lists live in one arena: a load takes a few large blocks
+    // instead of an allocation per note.
+    std::shared_ptr<NoteArena> arena = std::make_shared<NoteArena>();
+    InfoANote scratch;  // the token being read (its buffer is reused)
+
+private:
+    NoteListPtr& ListOf(const NotePtr& keyNode);
 };
 
 // One chapter as tracks of score strings, with the parser and its length tables.
@@ -57,10 +67,12 @@ public:
     // Converts every score of the chapter from tile position startIndex; returns where the next
     // chapter starts.
     int ConvertTrackToNote(TBConvertData& convertData, int startIndex, int typePI);
-    float AnalyticsOneNote(TBConvertData& convertData, const std::string& text, InstrumentType instrument, float nodeIndex,
+    float AnalyticsOneNote(TBConvertData& convertData, std::string_view text, InstrumentType instrument, float nodeIndex,
                            bool isTrackView, bool isEndLine);
-    std::optional<InfoANote> GetNoteInfo(InstrumentType instrument, const std::string& text, int coff) const;
-    static void ConvertToNote(std::vector<std::vector<int>>& slots, const std::string& text, InstrumentType instrument);
+    std::optional<InfoANote> GetNoteInfo(InstrumentType instrument, std::string_view text, int coff) const;
+    // The same into `info`, whose buffer is reused; false when the token is neither note nor rest.
+    bool ReadNoteInfo(InstrumentType instrument, std::string_view text, int coff, InfoANote& info) const;
+    static void ConvertToNote(std::vector<int>& slots, std::string_view text, InstrumentType instrument);
     static int ConvertStringToNoteId(InstrumentType instrument, const std::string& note) {
         return Velmoor::Tambrel::ConvertStringToNoteId(instrument, note);
     }

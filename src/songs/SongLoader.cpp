@@ -41,18 +41,20 @@ std::optional<SongData> SongLoader::ConvertScore(const std::string& json, std::s
     }
     // Silent view notes go, except those that open or close a section.
     auto& view = convert.trackView;
-    for (size_t i = view.size(); i-- > 0;) {
-        const NotePtr& v = view[i];
+    auto& play = convert.dicNotePlay;
+    std::erase_if(view, [&](const NotePtr& v) {
+        auto it = play.find(v.get());
         bool silent = true;
-        if (auto play = convert.PlaybackOf(v))
-            for (const auto& n : *play)
+        if (it != play.end() && it->second)
+            for (const auto& n : *it->second)
                 if (n->nodeID != NoteIds::Rest) silent = false;
-        if (v->duration == 0 || (!v->isEndLine && silent)) view.erase(view.begin() + static_cast<long>(i));
-    }
+        const bool drop = v->duration == 0 || (!v->isEndLine && silent);
+        if (drop && it != play.end()) play.erase(it);
+        return drop;
+    });
     SongData song;
-    song.listView = view;
-    for (const auto& v : view)
-        if (auto play = convert.PlaybackOf(v)) song.dictNote[v.get()] = play;
+    song.listView = std::move(view);
+    song.dictNote = std::move(play);
     song.dictDuetNote = std::move(convert.dicDuetNote);
     return song;
 }

@@ -28,6 +28,7 @@ BuiltTiles BuildScoreTiles(NoteList track, const std::unordered_map<const NoteDa
     for (auto& n : track) spt = std::min(spt, n->duration);
     out.secondPerTile = spt;
 
+    out.tiles.reserve(track.size());
     for (size_t s = 0; s < track.size();) {
         size_t e = s;
         while (e + 1 < track.size() && track[e + 1]->timeAppear == track[s]->timeAppear) ++e;
