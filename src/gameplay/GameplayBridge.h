@@ -79,6 +79,7 @@ struct GameplayBridge {
         std::function<void()> OnlineResult;
         std::function<void()> FirstTip;     // the very first game: the tip on the start tile
         std::function<void()> TutorialTip;  // the first game's free continue: the tip on the tile
+        std::function<void()> EndlessQuestion;  // before the start: the endless-mode question
     };
     static inline HandOff handOff;
 

@@ -10,6 +10,8 @@
 #include "gameplay/UIMainGameView.h"
 #include "gameplay/UIPopUpContinue.h"
 #include "gameplay/UITip0.h"
+#include "gameplay/UIPopupQuestionEndlessMode.h"
+#include "home/UIPopUpBoards.h"
 #include "platform/ui/UiBuild.h"
 #include "services/AdsController.h"
 #include "songs/SongUploader.h"
@@ -28,9 +30,10 @@ UITip0* OpenTip() {
 void MainGameScene::ConnectBridge() {
     SongUploader::ConnectPlayback();
     GameplayBridge::ClearBackKeyStack = [] { GameManager::Instance()->ClearButtonBackAction(); };
+    // While a notice or the endless question is open the start tile waits.
     GameplayBridge::IsShowingNotification = [] {
         auto* popups = UIPopUpManager::Instance();
-        return popups && popups->isShowNotifi;
+        return (popups && popups->isShowNotifi) || UIPopupQuestionEndlessMode::IsShowing();
     };
     GameplayBridge::HasVideoRewarded = [] { return AdsController::HasVideoRewawrded(); };
     GameplayBridge::HasRewardedVideoAnswer = [] { return AdsController::HasRewardedVideoAnswer(); };
@@ -63,6 +66,7 @@ void MainGameScene::ConnectBridge() {
     handOff.FirstTip = [] {
         if (auto* tip = OpenTip()) tip->FirstTip();
     };
+    handOff.EndlessQuestion = [] { UIPopupQuestionEndlessMode::Offer(); };
     handOff.TutorialTip = [] {
         if (auto* tip = OpenTip()) tip->SecondsTip();
     };
@@ -72,6 +76,9 @@ void MainGameScene::Build(eng::Scene& scene) {
     ConnectBridge();
     UIPopUpContinue::RegisterTemplate();
     UITip0::RegisterTemplate();
+    UIPopupQuestionEndlessMode::RegisterTemplate();
+    // The diamond board: the continue offer opens it when diamonds are short.
+    BoardTemplates::Register();
     // The popup layer first: the scene flow may open a popup before its first frame.
     UIPopUpManager::AddTo(eng::ui::MakeCanvas("Canvas", 10));
     BuildMainGameScene(scene);

@@ -93,6 +93,7 @@ eng::Task MainGameSceneManager::WaitForRewardedVideo(bool withTip) {
     LoadingScreen::Instance()->OffLoadingScreen();
     waiting_ = false;
     if (withTip) GameplayBridge::Call(GameplayBridge::handOff.FirstTip);
+    else GameplayBridge::Call(GameplayBridge::handOff.EndlessQuestion);
 }
 
 void MainGameSceneManager::OnGameOver(const EventParam&) {

@@ -3,6 +3,7 @@
 // the start-up and the consent panel give it. No ads are shown.
 #include <functional>
 #include <string>
+#include <utility>
 
 #include "core/SingletonMono.h"
 
@@ -25,11 +26,30 @@ public:
     // Shows a rewarded video: the stand-in answers at once, with success when a video is ready.
     void ViewRewardedVideo(std::function<void()> success, std::function<void()> failed, bool showNotice = true) {
         (void)showNotice;
+        if (s_holdVideo) {
+            s_heldSuccess = std::move(success);
+            s_heldFailed = std::move(failed);
+            return;
+        }
         if (s_videoReady) {
             if (success) success();
         } else if (failed) {
             failed();
         }
+    }
+    // A test can hold the answer of the next videos, as if the player were watching them, and
+    // finish the one being watched with success or failure; false when none is being watched.
+    static void SetVideoHeldForTests(bool held) {
+        s_holdVideo = held;
+        if (!held) s_heldSuccess = s_heldFailed = nullptr;
+    }
+    static bool FinishHeldVideoForTests(bool success) {
+        auto ok = std::exchange(s_heldSuccess, nullptr);
+        auto failed = std::exchange(s_heldFailed, nullptr);
+        auto& answer = success ? ok : failed;
+        if (!ok && !failed) return false;
+        if (answer) answer();
+        return true;
     }
     // Shows an interstitial when the pacing allows (force: whatever the pacing says). True when
     // one was shown now. The stand-in shows one only when a test says so.
@@ -48,6 +68,8 @@ public:
 private:
     static inline bool s_videoReady = false;
     static inline bool s_answerPending = false;
+    static inline bool s_holdVideo = false;
+    static inline std::function<void()> s_heldSuccess, s_heldFailed;
     static inline bool s_interstitialReady = false;
     int interstitialRequests_ = 0;
     bool isInitialized_ = false;

@@ -37,6 +37,7 @@ inline void ResetRunStatics() {
     GameManager::IsPlayMusic = false;
     ProfileManager::ResetStaticState();
     AdsController::SetVideoReadyForTests(false);
+    AdsController::SetVideoHeldForTests(false);
     AdsController::SetRewardedAnswerPendingForTests(false);
     GameManager::LifeTakenByPlay = false;
     eng::Network::SetReachableOverride(std::nullopt);
