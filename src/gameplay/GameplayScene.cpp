@@ -218,6 +218,10 @@ GameplayBoard BuildGameplayBoard() {
     b.game->noteStart = b.start;
     b.game->pool = b.pool;
     b.game->playLine = line->gameObject();
+    eng::GameObject* gap = eng::GameObject::Create("PassGap", b.board);
+    gap->localPosition = {0, 0, 1};
+    b.game->passBanner = Label(gap, "Text", "", 1.1f, {0, 0, -0.2f}, eng::Color(1, 1, 1, 0.85f));
+    gap->SetActive(false);
     return b;
 }
 

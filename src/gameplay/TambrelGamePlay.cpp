@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/EventDispatcher.h"
+#include "core/ScriptLocalization.h"
 #include "core/Shared.h"
 #include "gameplay/CounterGame.h"
 #include "gameplay/GameplayBridge.h"
@@ -13,6 +14,7 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/Time.h"
 #include "platform/engine/Tween.h"
+#include "platform/render/SpriteRenderer.h"
 #include "songs/SoundManager.h"
 
 namespace Velmoor::Tambrel {
@@ -110,6 +112,7 @@ void TambrelGamePlay::ResetGame() {
     numTileGenerated = 0;
     numTileConsumed = 0;
     numContinue = 0;
+    if (eng::GameObject* mark = PassGap()) mark->SetActive(false);
 }
 
 void TambrelGamePlay::PrepareNewGame() {
@@ -223,6 +226,7 @@ void TambrelGamePlay::GenerateNextTile() {
     note->isFirstNote = isFirstNote;
     note->isLastNote = isLastNote;
     if (dropBonus && (data.type == TileType::Normal || data.type == TileType::LongNote)) DropBonusBeside(note);
+    if (isFirstNote && numTileGenerated > 1) PlacePassBanner(go->localPosition.y, extra);
 }
 
 namespace {
@@ -280,6 +284,42 @@ NoteBonus* TambrelGamePlay::CreateBonusTile(BonusType type, int column, float y,
     return bonus;
 }
 
+// ---- The gap before a repeat ---------------------------------------------------------------
+
+eng::GameObject* TambrelGamePlay::PassGap() const {
+    return passBanner ? passBanner->gameObject()->parent() : nullptr;
+}
+
+void TambrelGamePlay::PlacePassBanner(float firstTileLocalY, float gap) {
+    eng::GameObject* mark = PassGap();
+    // A gap still on its way keeps its words; a short song may have the next gap ready already.
+    if (!mark || mark->activeSelf()) return;
+    mark->localPosition = {0, firstTileLocalY - gap / 2, mark->localPosition.z};
+    mark->SetActive(true);
+    passWords_[0] = ScriptLocalization::Get("PASS_AGAIN");
+    passWords_[1] = ScriptLocalization::Get("PASS_AGAIN_FASTER");
+    UpdatePassBanner();
+}
+
+void TambrelGamePlay::UpdatePassBanner() {
+    eng::GameObject* mark = PassGap();
+    if (!mark || !mark->activeSelf()) return;
+    eng::Camera* camera = MainCamera();
+    const float middle = camera ? camera->gameObject()->WorldPosition().y : 0.0f;
+    const float half = camera ? camera->orthographicSize : 9.6f;
+    const float offset = middle - mark->WorldPosition().y;
+    if (offset > PASS_BANNER_HOLD + half + 2) {
+        mark->SetActive(false);  // the gap has gone below the screen
+        return;
+    }
+    // The words stand still in the middle of the screen while the empty stretch passes, and
+    // scroll in and out with its ends.
+    passBanner->gameObject()->localPosition.y = std::clamp(offset, -PASS_BANNER_HOLD, PASS_BANNER_HOLD);
+    // After three crowns every finished pass raises the speed.
+    const std::string& words = passWords_[CounterGame::GetValue(KeyCounter::Crown) >= 3 ? 1 : 0];
+    if (passBanner->text != words) passBanner->text = words;
+}
+
 // ---- The frame -----------------------------------------------------------------------------
 
 float TambrelGamePlay::SmoothDeltaTime() {
@@ -308,6 +348,7 @@ void TambrelGamePlay::StepBoard() {
         MoveTiles(step);
         if (CheckMissedTiles()) return;
         RecycleTiles();
+        UpdatePassBanner();
     } else {
         // A held long tile grows only while the board moves.
         cacheDeltaMove = {0, 0};
@@ -323,14 +364,15 @@ void TambrelGamePlay::StepBoard() {
 }
 
 void TambrelGamePlay::MoveTiles(float stepY) {
-    auto move = [stepY](NoteSimple* n) {
-        eng::GameObject* go = n->gameObject();
+    auto moveObject = [stepY](eng::GameObject* go) {
         eng::Vec3 p = go->WorldPosition();
         p.y += stepY;
         go->SetWorldPosition(p);
     };
+    auto move = [&](NoteSimple* n) { moveObject(n->gameObject()); };
     for (NoteSimple* n : listNoteActive) move(n);
     for (NoteSimple* n : listNoteBonus) move(n);
+    if (eng::GameObject* mark = PassGap(); mark && mark->activeSelf()) moveObject(mark);
 }
 
 bool TambrelGamePlay::CheckMissedTiles() {

@@ -15,6 +15,10 @@
 #include "platform/render/Camera.h"
 #include "songs/TileData.h"
 
+namespace eng {
+class TextMesh;
+}  // namespace eng
+
 namespace Velmoor::Tambrel {
 
 class NoteSimple;
@@ -170,6 +174,10 @@ public:
     NoteStart* noteStart = nullptr;
     eng::ObjectPool* pool = nullptr;
     eng::GameObject* playLine = nullptr;  // drawn at the play line of the Auto listen mode
+    // The words in the empty stretch before the song repeats (its parent marks the gap's middle).
+    eng::TextMesh* passBanner = nullptr;
+    // How far from the gap's middle the words stay at the screen's middle.
+    static constexpr float PASS_BANNER_HOLD = 26;
     // The main camera, looked up once.
     eng::Camera* MainCamera();
 
@@ -181,6 +189,12 @@ private:
     void ComputeScreenLines();
     // Computes the lines again when the camera's size or height has changed (a resized window).
     void FollowScreenSize();
+    // Marks the gap below the first tile of a later pass, and keeps its words in view while the
+    // board crosses it.
+    void PlacePassBanner(float firstTileLocalY, float gap);
+    void UpdatePassBanner();
+    eng::GameObject* PassGap() const;
+    std::string passWords_[2];  // once more; once more and faster
     float linesForHalfHeight_ = 0;
     float linesForCameraY_ = 0;
     float SmoothDeltaTime();

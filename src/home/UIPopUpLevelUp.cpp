@@ -7,6 +7,8 @@
 #include "home/PopUpLook.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Tween.h"
+#include "platform/ui/RectMask2D.h"
+#include "platform/ui/ScrollRect.h"
 #include "platform/ui/UiBuild.h"
 #include "progression/UISongListItem.h"
 #include "services/AdsController.h"
@@ -61,6 +63,7 @@ void UIPopUpLevelUp::SetUp() {
             ++row;
         }
     }
+    if (auto* rt = eng::RectTransform::Of(parent)) rt->sizeDelta = {0, UISongListItem::ROW_HEIGHT * static_cast<float>(row)};
 }
 
 void UIPopUpLevelUp::OnReceiveButton() {
@@ -130,9 +133,22 @@ void UIPopUpLevelUp::RegisterTemplate() {
         eng::GameObject* p = panel->gameObject();
         popup->btnClosePopUp = PopUpLook::CloseButton(p);
 
+        // Three rows show; more scroll inside the list and never reach the reward below.
         eng::GameObject* songs = Node(p, "ListSongReward");
-        eng::RectTransform::Of(songs)->Place({0.5f, 1}, {960, 600}, {0, -200});
-        popup->listSongRewardParent = songs;
+        eng::RectTransform::Of(songs)->Place({0.5f, 1}, {960, 3 * UISongListItem::ROW_HEIGHT}, {0, -200});
+        eng::Image* catcher = songs->AddComponent<eng::Image>();
+        catcher->color = {0, 0, 0, 0};
+        songs->AddComponent<eng::RectMask2D>();
+        eng::GameObject* content = Node(songs, "Content");
+        auto* crt = eng::RectTransform::Of(content);
+        crt->SetAnchors({0, 1}, {1, 1});
+        crt->pivot = {0.5f, 1};
+        crt->sizeDelta = {0, 0};
+        crt->SetAnchoredPosition({0, 0});
+        auto* scroll = songs->AddComponent<eng::ScrollRect>();
+        scroll->content = crt;
+        scroll->movementType = eng::ScrollRect::MovementType::Clamped;
+        popup->listSongRewardParent = content;
 
         auto rewardPanel = [&](const std::string& name, eng::Ref<eng::Text>& coin, eng::Ref<eng::Text>& diamond) {
             eng::GameObject* o = Node(p, name);

@@ -9,7 +9,9 @@
 
 #include "GameplayTestSupport.h"
 #include "TambrelBinary.h"
+#include "core/ScriptLocalization.h"
 #include "gameplay/AutoPlayer.h"
+#include "platform/render/SpriteRenderer.h"
 
 namespace gptest {
 
@@ -88,6 +90,45 @@ TEST_F(GameplayPass, TheAutomaticPlayerStopsWhenTheGameIsLost) {
     player->SetEnabled(true);
     engine.StepFrames(1);
     EXPECT_TRUE(done);
+}
+
+// The empty stretch before each repeat tells the player what comes: the words stand in the
+// middle of the screen while no tile is in view, never on a tile, and say "faster" once every
+// pass raises the speed (after three crowns).
+TEST_F(GameplayPass, TheGapBeforeARepeatSaysWhatComes) {
+    Load(Normals(20));
+    AutoPlayer* player = AddPlayer();
+    player->stopAtThreeCrowns = false;
+    eng::TextMesh* words = game().passBanner;
+    ASSERT_NE(words, nullptr);
+    const float bottom = game().ScreenBottom(), top = bottom + 19.2f;
+    int emptyFrames = 0, emptyWithWords = 0;
+    std::vector<std::string> said;
+    // Four passes: crowns come at 4/3, 2 and 3 passes.
+    for (int i = 0; i < 60 * 90 && game().numTileConsumed < 80; ++i) {
+        engine.StepFrames(1);
+        ASSERT_EQ(gameOvers, 0);
+        bool empty = stage() == GameStage::Playing && game().numTileConsumed > 0;
+        for (NoteSimple* n : game().listNoteActive)
+            if (n->GetTopPosition() > bottom && n->GetBottomPosition() < top) empty = false;
+        const bool shown = words->gameObject()->activeInHierarchy();
+        const float y = words->gameObject()->WorldPosition().y;
+        if (empty) {
+            ++emptyFrames;
+            if (shown && y > bottom + 2 && y < top - 2) ++emptyWithWords;
+        }
+        if (shown) {
+            for (NoteSimple* n : game().listNoteActive)
+                EXPECT_FALSE(y > n->GetBottomPosition() - 1 && y < n->GetTopPosition() + 1) << "frame " << i;
+        }
+        if (empty && shown && (said.empty() || said.back() != words->text)) said.push_back(words->text);
+    }
+    EXPECT_GE(game().numTileConsumed, 80);
+    EXPECT_GT(emptyFrames, 60);
+    EXPECT_EQ(emptyWithWords, emptyFrames);
+    ASSERT_GE(said.size(), 2u);
+    EXPECT_EQ(said.front(), ScriptLocalization::Get("PASS_AGAIN"));
+    EXPECT_EQ(said.back(), ScriptLocalization::Get("PASS_AGAIN_FASTER"));
 }
 
 TEST(GameplayAutoplayOption, PlaysSong100001ToThreeCrownsHeadless) {

@@ -62,7 +62,7 @@ TEST_F(LevelUpFixture, LevelUpClimbOfTwoLevelsShowsBothAndOffersTheVideo) {
     EXPECT_EQ(ui->GetText(popup + "/Panel/Normal/Coin/Text"), "90");
     EXPECT_EQ(ui->GetText(popup + "/Panel/Normal/Diamond/Text"), "9");
     EXPECT_EQ(ui->GetText(popup + "/Panel/DoubleReward/Coin/Text"), "90");
-    auto* list = eng::GameObject::Find("Canvas/PopUps/Container/" + popup + "/Panel/ListSongReward");
+    auto* list = eng::GameObject::Find("Canvas/PopUps/Container/" + popup + "/Panel/ListSongReward/Content");
     ASSERT_NE(list, nullptr);
     ASSERT_EQ(list->childCount(), 2u);
     auto rowName = [&](size_t i) {
