@@ -21,6 +21,7 @@
 #include "platform/storage/Prefs.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/ParticleEmitter.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "songs/SoundManager.h"
 
@@ -92,6 +93,8 @@ void UIMainGameController::MakeBannerRoom() {
         if (dy == 0) return;
         for (const auto& ref : list)
             if (eng::GameObject* go = ref.Get()) {
+                // A UI node is laid out once first, so that the layout keeps the move.
+                if (auto* rect = eng::RectTransform::Of(go)) rect->Sync();
                 eng::Vec3 p = go->WorldPosition();
                 go->SetWorldPosition({p.x, p.y + dy, p.z});
             }

@@ -8,10 +8,12 @@
 #include "gameplay/MainGameScene.h"
 #include "gameplay/MainGameSceneManager.h"
 #include "gameplay/NoteSimple.h"
+#include "gameplay/ScoreToImage.h"
 #include "gameplay/ScoreToSprite.h"
 #include "gameplay/SpeedGameController.h"
 #include "gameplay/TambrelGamePlay.h"
 #include "gameplay/UIMainGameController.h"
+#include "platform/render/Camera.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/ui/Graphic.h"
 #include "progression/GameResultController.h"
@@ -329,6 +331,86 @@ TEST_F(InGameDisplay, ABonusTakenInPlayReachesTheResultScreensBonusPopup) {
     Frames(5);
     ASSERT_NE(GameResultController::Instance(), nullptr);
     EXPECT_TRUE(GameResultController::Instance()->isShowingBonus);
+}
+
+TEST_F(InGameDisplay, TheBannerRoomMovesTheTopAndBottomObjectsByTheBannerAreas) {
+    struct Case {
+        const char* name;
+        bool played;
+        int bannerPosition;
+        float topAreaBottom;
+        float moved;  // of the top group, in camera half heights
+    } cases[] = {
+        {"no banner laid out", true, 2, 0, 0},
+        {"a top banner", true, 2, -192, -0.1f},
+        {"banner position 0", true, 0, -192, 0},
+        {"never played before", false, 2, -192, 0},
+    };
+    Open(SceneIDs::MainGame);
+    Frames();
+    const float rest = ui->WorldPosition(HUD + "Top").y;
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        int resized = 0;
+        GameplayBridge::banner.ResizeBoard = [&] { ++resized; };
+        GameplayBridge::banner.TopAreaBottomOffset = [&] { return c.topAreaBottom; };
+        GameManager::RemoteConfigData().BannerPosition = c.bannerPosition;
+        eng::Prefs::SetInt(PlayerPrefDefine::FIRST_TIME_PLAY_GAME, c.played ? 1 : 0);
+        Open(SceneIDs::MainGame);
+        Frames();
+        const float half = eng::Camera::main()->orthographicSize;
+        EXPECT_NEAR(ui->WorldPosition(HUD + "Top").y - rest, c.moved * half, 1e-3);
+        EXPECT_EQ(resized, c.played && c.bannerPosition != 0 ? 1 : 0);
+    }
+}
+
+TEST_F(InGameDisplay, TheOnlineStartTextPunchesInAndHides) {
+    OpenWith(30);
+    Hud().DisplayStart("3");
+    EXPECT_TRUE(Shown("TextStart"));
+    EXPECT_EQ(ui->GetText(HUD + "TextStart"), "3!");
+    Frames(5);
+    EXPECT_NE(ui->Require(HUD + "TextStart")->localScale.x, 1.0f);
+    Frames(20);
+    EXPECT_NEAR(ui->Require(HUD + "TextStart")->localScale.x, 1.0f, 1e-5);
+    Hud().OffTextStart();
+    EXPECT_FALSE(Shown("TextStart"));
+}
+
+TEST(ScoreImage, CountsUpByAFortiethOfTheScoreAFrame) {
+    eng::Engine engine(std::make_unique<eng::ManualClock>());
+    auto* score = eng::GameObject::Create("ScoreImage")->AddComponent<ScoreToImage>();
+    for (int d = 0; d < 10; ++d) score->spriteNumber.push_back(eng::Sprite::Create(eng::Texture::Create(2, 2)));
+    engine.StepFrames(1);
+    struct Case {
+        int score, frames;
+    } cases[] = {{80, 40}, {30, 30}, {1000, 40}};
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.score);
+        score->shown = 0;
+        score->AnimationScore(c.score);
+        int frames = 0;
+        while (!score->isCompleted && frames < 2000) {
+            engine.StepFrames(1);
+            ++frames;
+        }
+        EXPECT_EQ(score->shown, c.score);
+        EXPECT_EQ(frames, c.frames);
+    }
+}
+
+TEST_F(InGameDisplay, OnlineTheBarsStatusAndStartTileHideAndTheCountdownShows) {
+    GameManager::PlayMode = PlayMode::Online;
+    OpenWith(30);
+    EXPECT_FALSE(Shown("Top/Percent"));
+    EXPECT_FALSE(Shown("Top/StatusBar"));
+    EXPECT_FALSE(Game().noteStart->gameObject()->activeSelf());
+    EXPECT_TRUE(Hud().listPlayer.empty());  // no room, no cards
+    ASSERT_TRUE(StepUntil([&] { return Shown("TextStart"); }, 4));
+    EXPECT_EQ(ui->GetText(HUD + "TextStart"), "3!");
+    ASSERT_TRUE(StepUntil([&] { return !Shown("TextStart"); }, 6));
+    EXPECT_EQ(Game().CurrentGameStage, GameStage::Playing);
+    GameManager::PlayMode = PlayMode::Normal;
 }
 
 }  // namespace
