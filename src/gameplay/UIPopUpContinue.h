@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/UIPopUp.h"
+#include "gameplay/WorldToUISpace.h"
 #include "platform/engine/Math.h"
 
 namespace eng {
@@ -16,10 +17,6 @@ class Text;
 }  // namespace eng
 
 namespace Velmoor::Tambrel {
-
-// A world position of the board as a world position on a canvas: the main camera turns it into a
-// screen point, which becomes a point of the canvas's rectangle.
-eng::Vec3 worldToUISpace(eng::GameObject* parentCanvas, eng::Vec3 worldPos);
 
 class UIPopUpContinue : public UIPopUp {
 public:

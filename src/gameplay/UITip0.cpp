@@ -3,6 +3,7 @@
 #include "core/ScriptLocalization.h"
 #include "gameplay/NoteSimple.h"
 #include "gameplay/TambrelGamePlay.h"
+#include "gameplay/UIPopUpContinue.h"
 #include "platform/engine/Time.h"
 #include "platform/input/Input.h"
 #include "platform/render/Camera.h"
@@ -18,15 +19,12 @@ void UITip0::ShowText(int index) {
 
 void UITip0::PlaceHand(eng::Vec3 world) {
     auto* hand = handObj.Get();
-    auto* camera = eng::Camera::main();
-    if (!hand || !camera || !hand->parent()) return;
-    eng::Vec3 screen = camera->WorldToScreenPoint(world);
-    auto* parent = eng::RectTransform::Of(hand->parent());
-    if (!parent) return;
-    eng::Vec2 local = parent->ScreenToLocal({screen.x, screen.y});
+    eng::Canvas* canvas = eng::Canvas::RootOf(gameObject());
+    if (!hand || !canvas) return;
     // Laid out once first, so that the layout reads the new position back instead of replacing it.
     if (auto* rect = eng::RectTransform::Of(hand)) rect->Sync();
-    hand->localPosition = {local.x, local.y, 0};
+    const eng::Vec3 at = worldToUISpace(canvas->gameObject(), world);
+    hand->SetWorldPosition({at.x, at.y, hand->WorldPosition().z});
 }
 
 void UITip0::FirstTip() {
