@@ -40,10 +40,13 @@ Affine2 CameraMatrix(const Camera& camera) {
 
 void Draw(Renderer& renderer, const Camera& camera) {
     if (!renderer.drawing()) return;
-    std::vector<std::pair<WorldDrawable*, float>> list;
+    // Kept from frame to frame: a warm frame draws without allocating.
+    static thread_local std::vector<std::pair<WorldDrawable*, float>> list;
+    list.clear();
     for (WorldDrawable* d : Registry::items())
         if (d->isActiveAndEnabled()) list.push_back({d, d->gameObject()->WorldPosition().z});
-    std::stable_sort(list.begin(), list.end(), [](const auto& a, const auto& b) {
+    // The sequence number makes the order total, so a plain sort gives the stable order.
+    std::sort(list.begin(), list.end(), [](const auto& a, const auto& b) {
         if (a.first->sortingLayer != b.first->sortingLayer) return a.first->sortingLayer < b.first->sortingLayer;
         if (a.first->sortingOrder != b.first->sortingOrder) return a.first->sortingOrder < b.first->sortingOrder;
         if (a.second != b.second) return a.second > b.second;

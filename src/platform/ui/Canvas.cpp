@@ -130,13 +130,19 @@ void Canvas::OnDestroy() { OnDisable(); }
 
 std::vector<Canvas*> Canvas::LayersInDrawOrder() {
     std::vector<Canvas*> out;
+    LayersInDrawOrder(out);
+    return out;
+}
+
+void Canvas::LayersInDrawOrder(std::vector<Canvas*>& out) {
+    out.clear();
     for (Canvas* c : Registry())
         if (c->isActiveAndEnabled() && c->isLayer()) out.push_back(c);
-    std::stable_sort(out.begin(), out.end(), [](Canvas* a, Canvas* b) {
+    // Enable orders differ, so the order is total and a plain sort is stable enough.
+    std::sort(out.begin(), out.end(), [](Canvas* a, Canvas* b) {
         if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;
         return a->order_ < b->order_;
     });
-    return out;
 }
 
 void Canvas::ForceUpdateCanvases() {

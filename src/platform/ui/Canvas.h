@@ -41,6 +41,8 @@ public:
 
     // Canvases drawn as layers, in draw order (bottom first).
     static std::vector<Canvas*> LayersInDrawOrder();
+    // The same into `out` (its room is reused: nothing is allocated once it has grown).
+    static void LayersInDrawOrder(std::vector<Canvas*>& out);
     // Lays out every canvas now (positions of all nodes follow their anchors).
     static void ForceUpdateCanvases();
 

@@ -45,9 +45,10 @@ bool HitNode(GameObject* go, const Affine2& parent, bool isLayerRoot, Vec2 p, bo
     return false;
 }
 
-std::vector<GameObject*> RaycastImpl(Vec2 p, bool all) {
-    std::vector<GameObject*> out;
-    auto layers = Canvas::LayersInDrawOrder();
+void RaycastImpl(Vec2 p, bool all, std::vector<GameObject*>& out) {
+    out.clear();
+    static thread_local std::vector<Canvas*> layers;
+    Canvas::LayersInDrawOrder(layers);
     for (size_t i = layers.size(); i-- > 0;) {
         Canvas* c = layers[i];
         GameObject* root = c->gameObject();
@@ -60,17 +61,21 @@ std::vector<GameObject*> RaycastImpl(Vec2 p, bool all) {
         if (masked) continue;
         if (HitNode(root, {}, true, p, blocks, out, all) && !all) break;
     }
-    return out;
 }
 
 }  // namespace
 
 GameObject* EventSystem::Raycast(Vec2 screen) const {
-    auto hits = RaycastImpl(screen, false);
+    static thread_local std::vector<GameObject*> hits;  // asked every frame for every finger
+    RaycastImpl(screen, false, hits);
     return hits.empty() ? nullptr : hits.front();
 }
 
-std::vector<GameObject*> EventSystem::RaycastAll(Vec2 screen) const { return RaycastImpl(screen, true); }
+std::vector<GameObject*> EventSystem::RaycastAll(Vec2 screen) const {
+    std::vector<GameObject*> hits;
+    RaycastImpl(screen, true, hits);
+    return hits;
+}
 
 bool EventSystem::IsPointerOverGameObject(int pointerId) const {
     if (pointerId < 0) {
@@ -78,8 +83,9 @@ bool EventSystem::IsPointerOverGameObject(int pointerId) const {
             if (over) return true;
         return false;
     }
-    auto it = overUi_.find(pointerId);
-    return it != overUi_.end() && it->second;
+    for (auto& [id, over] : overUi_)
+        if (id == pointerId) return over;
+    return false;
 }
 
 void EventSystem::SetSelectedGameObject(GameObject* go) {
@@ -97,9 +103,10 @@ void EventSystem::Reset() {
 }
 
 PointerEventData& EventSystem::PointerFor(int id) {
-    auto& e = pointers_[id];
-    e.pointerId = id;
-    return e;
+    for (auto& e : pointers_)
+        if (e.pointerId == id) return e;
+    pointers_.emplace_back().pointerId = id;
+    return pointers_.back();
 }
 
 void EventSystem::UpdateEnter(PointerEventData& e, GameObject* hit) {
@@ -186,7 +193,10 @@ void EventSystem::Process() {
     if (!enabled) return;
     for (const Touch& t : Input::touches()) {
         GameObject* hit = Raycast(t.position);
-        overUi_[t.fingerId] = hit != nullptr;
+        bool found = false;
+        for (auto& [id, over] : overUi_)
+            if (id == t.fingerId) over = hit != nullptr, found = true;
+        if (!found) overUi_.emplace_back(t.fingerId, hit != nullptr);
         PointerEventData& e = PointerFor(t.fingerId);
         e.delta = t.position - e.position;
         e.position = t.position;
@@ -197,7 +207,7 @@ void EventSystem::Process() {
         case TouchPhase::Ended:
         case TouchPhase::Canceled:
             Release(e, hit, t.phase == TouchPhase::Canceled);
-            pointers_.erase(t.fingerId);
+            std::erase_if(pointers_, [&](const PointerEventData& p) { return p.pointerId == t.fingerId; });
             break;
         }
     }

@@ -3,7 +3,7 @@
 // last drawn wins, so a full-screen dim image blocks what is under it), then sends press, release,
 // click, enter/exit and drag events the way the widgets expect. A drag that starts on a button
 // inside a scroll view moves the view and cancels the click.
-#include <map>
+#include <utility>
 #include <vector>
 
 #include "platform/engine/GameObject.h"
@@ -45,8 +45,9 @@ private:
     void UpdateEnter(PointerEventData& e, GameObject* hit);
     void ScrollWheel();
 
-    std::map<int, PointerEventData> pointers_;
-    std::map<int, bool> overUi_;
+    // A few fingers at most: flat lists, whose room stays from frame to frame.
+    std::vector<PointerEventData> pointers_;
+    std::vector<std::pair<int, bool>> overUi_;  // finger, over a UI target this frame
     Ref<GameObject> selected_;
 };
 

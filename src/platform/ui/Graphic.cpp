@@ -111,22 +111,35 @@ Color VertexColor(const Color& top, const std::optional<Color>& bottom, const Re
 }  // namespace
 
 std::vector<Vec2> Image::FillPolygon() const {
+    std::vector<Vec2> poly;
+    FillPolygon(poly);
+    return poly;
+}
+
+void Image::FillPolygon(std::vector<Vec2>& poly) const {
+    poly.clear();
     Rect r = DrawRect();
     float amount = std::clamp(fillAmount, 0.f, 1.f);
-    if (type != Type::Filled) return {{r.x, r.y}, {r.xMax(), r.y}, {r.xMax(), r.yMax()}, {r.x, r.yMax()}};
-    if (amount <= 0 || r.Empty()) return {};
+    if (type != Type::Filled) {
+        poly.insert(poly.end(), {{r.x, r.y}, {r.xMax(), r.y}, {r.xMax(), r.yMax()}, {r.x, r.yMax()}});
+        return;
+    }
+    if (amount <= 0 || r.Empty()) return;
     if (fillMethod == FillMethod::Horizontal) {
         float w = r.width * amount;
         float x0 = (fillOrigin & 1) ? r.xMax() - w : r.x;
-        return {{x0, r.y}, {x0 + w, r.y}, {x0 + w, r.yMax()}, {x0, r.yMax()}};
+        poly.insert(poly.end(), {{x0, r.y}, {x0 + w, r.y}, {x0 + w, r.yMax()}, {x0, r.yMax()}});
+        return;
     }
     if (fillMethod == FillMethod::Vertical) {
         float h = r.height * amount;
         float y0 = (fillOrigin & 1) ? r.yMax() - h : r.y;
-        return {{r.x, y0}, {r.xMax(), y0}, {r.xMax(), y0 + h}, {r.x, y0 + h}};
+        poly.insert(poly.end(), {{r.x, y0}, {r.xMax(), y0}, {r.xMax(), y0 + h}, {r.x, y0 + h}});
+        return;
     }
     Sweep s = RadialSweep(r, fillMethod, fillOrigin, fillClockwise, amount);
-    std::vector<float> angles;
+    static thread_local std::vector<float> angles;  // drawn every frame: the room is kept
+    angles.clear();
     int steps = std::max(2, static_cast<int>(std::ceil(std::fabs(s.sweep) / 5.f)));
     for (int i = 0; i <= steps; ++i) angles.push_back(s.start + s.sweep * i / steps);
     // Exact corners inside the sweep keep the outline straight.
@@ -141,9 +154,8 @@ std::vector<Vec2> Image::FillPolygon() const {
     }
     if (s.sweep < 0) std::sort(angles.begin(), angles.end(), std::greater<float>());
     else std::sort(angles.begin(), angles.end());
-    std::vector<Vec2> poly{s.centre};
+    poly.push_back(s.centre);
     for (float a : angles) poly.push_back(RayToRect(r, s.centre, a));
-    return poly;
 }
 
 void Image::Draw(const UiDrawContext& ctx) {
@@ -155,7 +167,8 @@ void Image::Draw(const UiDrawContext& ctx) {
     m.v.clear();
     m.idx.clear();
     if (type == Type::Filled) {
-        auto poly = FillPolygon();
+        static thread_local std::vector<Vec2> poly;
+        FillPolygon(poly);
         if (poly.size() < 3) return;
         for (Vec2 p : poly) {
             float fx = (p.x - r.x) / r.width, fy = (p.y - r.y) / r.height;

@@ -72,6 +72,8 @@ public:
 
     // The filled region's polygon in node space, for tests and hit tests: empty when nothing shows.
     std::vector<Vec2> FillPolygon() const;
+    // The same into `out`, whose room is reused.
+    void FillPolygon(std::vector<Vec2>& out) const;
 
 private:
     Rect DrawRect() const;

@@ -93,10 +93,16 @@ void Platform::Draw() {
     UiRender::DrawLayers(*renderer_, true);
     if (cam) WorldRender::Draw(*renderer_, *cam);
     UiRender::DrawLayers(*renderer_, false);
-    auto overlays = overlays_;
-    for (auto& entry : overlays) {
-        auto& fn = entry.second;
+    // An overlay may remove itself (or another) while it draws: go by the ids of this frame.
+    overlayIds_.clear();
+    for (auto& entry : overlays_) overlayIds_.push_back(entry.first);
+    for (int id : overlayIds_) {
+        auto it = overlays_.find(id);
+        if (it == overlays_.end() || !it->second) continue;
+        // Held here while it runs, so that removing itself does not destroy it mid-call.
+        auto fn = std::move(it->second);
         Engine::Guard([&] { fn(*renderer_); }, "overlay");
+        if (auto back = overlays_.find(id); back != overlays_.end() && !back->second) back->second = std::move(fn);
     }
 }
 

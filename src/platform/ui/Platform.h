@@ -5,6 +5,7 @@
 // in its render phase (canvases behind the world, world sprites, canvases, overlays).
 #include <functional>
 #include <map>
+#include <vector>
 #include <memory>
 #include <string>
 
@@ -68,6 +69,7 @@ private:
     std::unique_ptr<Renderer> renderer_;
     int inputHook_ = 0, renderHook_ = 0;
     std::map<int, std::function<void(Renderer&)>> overlays_;
+    std::vector<int> overlayIds_;  // the overlays drawn this frame
     std::map<int, std::function<bool(const SDL_Event&)>> listeners_;
     int nextId_ = 1;
 };

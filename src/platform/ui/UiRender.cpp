@@ -60,7 +60,9 @@ void DrawLayers(Renderer& renderer, bool behindWorld) {
     if (!renderer.drawing()) return;
     Walk w;
     w.renderer = &renderer;
-    for (Canvas* c : Canvas::LayersInDrawOrder()) {
+    static thread_local std::vector<Canvas*> layers;
+    Canvas::LayersInDrawOrder(layers);
+    for (Canvas* c : layers) {
         if ((c->sortingOrder < 0) != behindWorld) continue;
         GameObject* root = c->gameObject();
         float alpha = root->parent() ? CanvasGroup::AlphaOf(root->parent()) : 1;

@@ -4,6 +4,8 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
@@ -155,3 +157,21 @@ TEST(RenderTexture, DecodeRejectsWhatIsNotAPicture) {
 }
 
 }  // namespace
+
+// Overlays draw in the order they were added; one may remove itself, or a later one, while it draws.
+TEST_F(RenderScreenshotTest, OverlaysMayRemoveThemselvesWhileDrawing) {
+    auto owned = SoftwarePlatform(engine, 64, 64);
+    Platform& platform = *owned;
+    std::vector<std::string> drawn;
+    const std::string big(200, 'x');  // a callback too large for std::function's own room
+    int second = 0;
+    int first = platform.AddOverlay([&, big](Renderer&) {
+        drawn.push_back("first" + big.substr(0, 0));
+        platform.RemoveOverlay(first);
+        platform.RemoveOverlay(second);
+    });
+    second = platform.AddOverlay([&](Renderer&) { drawn.push_back("second"); });
+    platform.AddOverlay([&](Renderer&) { drawn.push_back("third"); });
+    engine.StepFrames(2);
+    EXPECT_EQ(drawn, (std::vector<std::string>{"first", "third", "third"}));
+}
