@@ -47,27 +47,27 @@ void UIPopUpAccountSync::RegisterTemplate() {
     eng::Templates::Register(TEMPLATE, [](eng::GameObject* parent) -> eng::GameObject* {
         eng::GameObject* root = PopUpLook::Root(parent, "UI_PopUp_AccountSync");
         auto* popup = root->AddComponent<UIPopUpAccountSync>();
-        eng::Image* panel = PopUpLook::Panel(root, {1000, 1200}, ScriptLocalization::Get("ACCOUNT_SYNC"));
+        eng::Image* panel = PopUpLook::Panel(root, {1000, 1400}, ScriptLocalization::Get("ACCOUNT_SYNC"));
         eng::GameObject* p = panel->gameObject();
 
         eng::Text* intro = AddText(p, "TextIntro", ScriptLocalization::Get("NOTICE_ACCOUNT_SYNC"), 40, Palette::TextMuted);
-        intro->rectTransform()->Place({0.5f, 1}, {900, 120}, {0, -190});
+        intro->rectTransform()->Place({0.5f, 1}, {900, 150}, {0, -210});
 
         auto column = [&](const std::string& name, const std::string& title, float x, eng::Ref<eng::Text>& level,
                           eng::Ref<eng::Text>& coin, eng::Ref<eng::Text>& diamond, eng::Ref<eng::Text>& songs,
                           int choice, const std::string& label, eng::Color color) {
-            eng::Image* box = AddPanel(p, name, {440, 700}, Palette::PanelDark);
-            box->rectTransform()->Place({0.5f, 0.5f}, {440, 700}, {x, -20});
+            eng::Image* box = AddPanel(p, name, {440, 860}, Palette::PanelDark);
+            box->rectTransform()->Place({0.5f, 0}, {440, 860}, {x, 60});
             eng::GameObject* b = box->gameObject();
             AddText(b, "TextTitle", title, 46, Palette::Accent)->rectTransform()->Place({0.5f, 1}, {420, 80}, {0, -60});
             AddText(b, "TextLevelLabel", ScriptLocalization::Get("LEVEL"), 36, Palette::TextMuted)
                 ->rectTransform()->Place({0.5f, 1}, {420, 60}, {0, -140});
             level = AddText(b, "TextLevel", "", 52);
-            level->rectTransform()->Place({0.5f, 1}, {420, 70}, {0, -200});
-            coin = PopUpLook::AmountRow(b, "Coin", "icon_coin", {0, 80});
-            diamond = PopUpLook::AmountRow(b, "Diamond", "icon_diamond", {0, -10}, Palette::Positive);
+            level->rectTransform()->Place({0.5f, 1}, {420, 70}, {0, -215});
+            coin = PopUpLook::AmountRow(b, "Coin", "icon_coin", {-40, 50});
+            diamond = PopUpLook::AmountRow(b, "Diamond", "icon_diamond", {-40, -60}, Palette::Positive);
             songs = AddText(b, "TextSongUnlocked", "", 34, Palette::Text);
-            songs->rectTransform()->Place({0.5f, 0}, {420, 60}, {0, 190});
+            songs->rectTransform()->Place({0.5f, 0}, {420, 60}, {0, 200});
             eng::Button* choose = AddButton(b, "ButtonChoose", label, {380, 120}, color);
             eng::RectTransform::Of(choose->gameObject())->Place({0.5f, 0}, {380, 120}, {0, 40});
             choose->onClick.AddListener([popup, choice] { popup->OnButtonChoose(choice); });
