@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <nlohmann/json.hpp>
 #include <thread>
 #include <vector>
@@ -63,7 +64,11 @@ void BM_LeaderboardLoad(benchmark::State& state) {
                     httplib::Result r = n % 2 == 0
                                             ? c.Put(("/v1/db/Leaders/" + p.uid).c_str(), auth, row.dump(), "application/json")
                                             : c.Get("/v1/db/Leaders?orderBy=Crown", auth);
-                    if (!r || r->status != 200) ++failures;
+                    if (!r || r->status != 200) {
+                        ++failures;
+                        std::fprintf(stderr, "request failed: %s\n",
+                                     r ? std::to_string(r->status).c_str() : httplib::to_string(r.error()).c_str());
+                    }
                     lat.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
                 }
             });
