@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "../support/CaseNames.h"
 #include "ProfileTestSupport.h"
 #include "platform/engine/Log.h"
 #include "platform/storage/AtomicFile.h"
@@ -65,6 +66,7 @@ struct LoadCase {
     bool corruptedLog;       // "User's data corrupted!"
     bool keptAside;          // the entry's bytes were copied to the side file
 };
+void PrintTo(const LoadCase& c, std::ostream* os) { *os << c.name; }
 
 class ProfileLoad : public ProfileFixture, public ::testing::WithParamInterface<LoadCase> {};
 
@@ -119,7 +121,7 @@ INSTANTIATE_TEST_SUITE_P(
                       LoadCase{"WrongKind", LoadCase::Text, R"({"level":"seven"})", true, false, false, true},
                       LoadCase{"Valid", LoadCase::Text, R"({"level":7,"coin":1234,"unknownKey":1})", false, false, false,
                                false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testnames::ByName{});
 
 TEST_F(ProfileSave, FreshRecordTakesMaxLifeOfTheConfigurationOr15WithoutOne) {
     UseConfig(Config(20));

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "../../support/CaseNames.h"
 #include "UiTestSupport.h"
 #include "platform/render/Font.h"
 
@@ -36,6 +37,7 @@ struct FillCase {
     float areaFraction;
     Vec2 inside, outside;  // points of the 100 x 100 image (centre at 0, 0)
 };
+void PrintTo(const FillCase& c, std::ostream* os) { *os << c.name; }
 
 struct UiImageFillTest : UiFixtureBase, ::testing::TestWithParam<FillCase> {};
 
@@ -70,7 +72,8 @@ INSTANTIATE_TEST_SUITE_P(
                       FillCase{"radial 360 from top", M::Radial360, 2, true, 0.5f, 0.5f, {30, 0}, {-30, 0}},
                       FillCase{"radial 360 most", M::Radial360, 0, true, 0.875f, 0.875f, {-30, 10}, {10, -40}},
                       FillCase{"radial 180 from bottom", M::Radial180, 0, true, 0.5f, 0.5f, {-30, 10}, {30, 10}},
-                      FillCase{"radial 90 from bottom left", M::Radial90, 0, true, 0.5f, 0.5f, {-40, 30}, {30, -40}}));
+                      FillCase{"radial 90 from bottom left", M::Radial90, 0, true, 0.5f, 0.5f, {-40, 30}, {30, -40}}),
+    testnames::ByName{});
 
 struct UiImageTextTest : UiFixtureBase, ::testing::Test {
     GameObject* canvas = ui::MakeCanvas("Canvas");

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "../../support/CaseNames.h"
 #include "UiTestSupport.h"
 #include "platform/render/Screen.h"
 
@@ -14,6 +15,10 @@ struct ScaleCase {
     float match;
     float expected;
 };
+std::string Describe(const ScaleCase& c) {
+    return std::to_string(c.w) + "x" + std::to_string(c.h) + " match " + std::to_string(static_cast<int>(c.match * 100));
+}
+void PrintTo(const ScaleCase& c, std::ostream* os) { *os << Describe(c); }
 
 class UiCanvasScalerTest : public ::testing::TestWithParam<ScaleCase> {};
 
@@ -32,7 +37,8 @@ INSTANTIATE_TEST_SUITE_P(UiScreens, UiCanvasScalerTest,
                                            // 4:3 tablet
                                            ScaleCase{1536, 2048, 0, 1536.f / 1080}, ScaleCase{1536, 2048, 1, 2048.f / 1920},
                                            // the default window
-                                           ScaleCase{540, 960, 0, 0.5f}, ScaleCase{1440, 3120, 0, 1440.f / 1080}));
+                                           ScaleCase{540, 960, 0, 0.5f}, ScaleCase{1440, 3120, 0, 1440.f / 1080}),
+                         [](const auto& info) { return testnames::CaseName(Describe(info.param)); });
 
 struct UiLayoutTest : UiFixtureBase, ::testing::Test {};
 
@@ -53,6 +59,7 @@ struct AnchorCase {
     Vec2 anchorMin, anchorMax, pivot, sizeDelta, anchored;
     Rect screen;  // expected on a 1080 x 1920 canvas at scale 1
 };
+void PrintTo(const AnchorCase& c, std::ostream* os) { *os << c.name; }
 
 class UiRectTransformTest : public UiFixtureBase, public ::testing::TestWithParam<AnchorCase> {};
 
@@ -82,7 +89,8 @@ INSTANTIATE_TEST_SUITE_P(
         AnchorCase{"bottom right, centre pivot", {1, 0}, {1, 0}, {0.5f, 0.5f}, {100, 100}, {-60, 60}, {970, 10, 100, 100}},
         AnchorCase{"stretch all, inset", {0, 0}, {1, 1}, {0.5f, 0.5f}, {-40, -100}, {0, 0}, {20, 50, 1040, 1820}},
         AnchorCase{"top bar", {0, 1}, {1, 1}, {0.5f, 1}, {0, 200}, {0, 0}, {0, 1720, 1080, 200}},
-        AnchorCase{"lower half", {0, 0}, {1, 0.5f}, {0.5f, 0}, {0, 0}, {0, 0}, {0, 0, 1080, 960}}));
+        AnchorCase{"lower half", {0, 0}, {1, 0.5f}, {0.5f, 0}, {0, 0}, {0, 0}, {0, 0, 1080, 960}}),
+    testnames::ByName{});
 
 TEST_F(UiLayoutTest, OffsetsAndStretchAgree) {
     GameObject* canvas = ui::MakeCanvas("Canvas");
