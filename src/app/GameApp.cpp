@@ -1,8 +1,11 @@
 #include "app/GameApp.h"
 
+#include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
+#include <string_view>
 #include <thread>
 
 #include "core/ScriptLocalization.h"
@@ -20,6 +23,17 @@
 
 namespace Velmoor::Tambrel {
 
+namespace {
+// A whole decimal number in [lo, hi] and nothing else: no sign, space or overflow slips through.
+std::optional<long long> WholeNumber(std::string_view text, long long lo, long long hi) {
+    if (text.empty() || !(text[0] >= '0' && text[0] <= '9')) return std::nullopt;
+    long long n = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
+    if (ec != std::errc() || end != text.data() + text.size() || n < lo || n > hi) return std::nullopt;
+    return n;
+}
+}  // namespace
+
 AppOptions AppOptions::Parse(const std::vector<std::string>& args) {
     AppOptions o;
     for (size_t i = 0; i < args.size(); ++i) {
@@ -35,7 +49,11 @@ AppOptions AppOptions::Parse(const std::vector<std::string>& args) {
         else if (a == "--debug") o.debug = true;
         else if (a == "--help" || a == "-h") o.help = true;
         else if (a == "--data-dir") {
-            if (auto v = value("--data-dir")) o.dataDir = *v;
+            if (auto v = value("--data-dir")) {
+                // An empty folder name would quietly mean the player's real data folder.
+                if (v->empty()) o.error = "--data-dir needs a folder name";
+                else o.dataDir = *v;
+            }
         } else if (a == "--content-url") {
             if (auto v = value("--content-url")) {
                 if (v->empty()) o.error = "--content-url needs an address";
@@ -54,25 +72,27 @@ AppOptions AppOptions::Parse(const std::vector<std::string>& args) {
             }
         } else if (a == "--size") {
             if (auto v = value("--size")) {
-                int w = 0, h = 0;
-                char tail = 0;
-                if (std::sscanf(v->c_str(), "%dx%d%c", &w, &h, &tail) != 2 || w < 64 || h < 64 || w > 8192 || h > 8192)
-                    o.error = "--size needs WIDTHxHEIGHT (64 to 8192 pixels), not '" + *v + "'";
-                else o.width = w, o.height = h;
+                const size_t x = v->find('x');
+                std::optional<long long> w, h;
+                if (x != std::string::npos) {
+                    w = WholeNumber(std::string_view(*v).substr(0, x), 64, 8192);
+                    h = WholeNumber(std::string_view(*v).substr(x + 1), 64, 8192);
+                }
+                if (!w || !h) o.error = "--size needs WIDTHxHEIGHT (64 to 8192 pixels), not '" + *v + "'";
+                else o.width = static_cast<int>(*w), o.height = static_cast<int>(*h);
             }
         } else if (a == "--autoplay") {
             if (auto v = value("--autoplay")) {
-                char* end = nullptr;
-                long n = std::strtol(v->c_str(), &end, 10);
-                if (v->empty() || *end || n <= 0 || n > 2147483647L) o.error = "--autoplay needs a song id, not '" + *v + "'";
-                else o.autoplay = static_cast<int>(n);
+                auto n = WholeNumber(*v, 1, std::numeric_limits<int>::max());
+                if (!n) o.error = "--autoplay needs a song id, not '" + *v + "'";
+                else o.autoplay = static_cast<int>(*n);
             }
         } else if (a == "--frames") {
             if (auto v = value("--frames")) {
-                char* end = nullptr;
-                long n = std::strtol(v->c_str(), &end, 10);
-                if (v->empty() || *end || n < 0) o.error = "--frames needs a whole number, not '" + *v + "'";
-                else o.frames = static_cast<int>(n);
+                auto n = WholeNumber(*v, 0, std::numeric_limits<int>::max());
+                if (!n) o.error = "--frames needs a whole number from 0 to " + std::to_string(std::numeric_limits<int>::max()) +
+                                  ", not '" + *v + "'";
+                else o.frames = static_cast<int>(*n);
             }
         } else {
             o.error = "unknown option '" + a + "'";

@@ -19,8 +19,22 @@ TEST(AppOptions, ReadsTheCommandLine) {
 }
 
 TEST(AppOptions, RejectsWhatItCannotRead) {
-    for (auto args : std::vector<std::vector<std::string>>{{"--frames"}, {"--frames", "x"}, {"--frames", "-3"}, {"--bogus"}, {"--data-dir"}, {"--content-url"}, {"--content-url", ""}})
-        EXPECT_FALSE(AppOptions::Parse(args).error.empty()) << args[0];
+    for (auto args : std::vector<std::vector<std::string>>{
+             {"--frames"}, {"--frames", "x"}, {"--frames", "-3"}, {"--frames", ""}, {"--frames", "+5"}, {"--frames", " 5"},
+             {"--frames", "2147483648"}, {"--frames", "4294967296"}, {"--frames", "99999999999999999999999"},
+             {"--autoplay", "0"}, {"--autoplay", "2147483648"}, {"--size", "99999999999x960"},
+             {"--size", "4294967936x960"}, {"--size", "540x-960"}, {"--size", "+540x960"}, {"--size", "540x960 "},
+             {"--bogus"}, {"--data-dir"}, {"--data-dir", ""}, {"--content-url"}, {"--content-url", ""}})
+        EXPECT_FALSE(AppOptions::Parse(args).error.empty()) << args[0] << " '" << (args.size() > 1 ? args[1] : "") << "'";
+}
+
+TEST(AppOptions, TakesTheEdgesOfTheRanges) {
+    EXPECT_EQ(AppOptions::Parse({"--frames", "2147483647"}).frames, 2147483647);
+    EXPECT_EQ(AppOptions::Parse({"--frames", "0"}).frames, 0);
+    auto o = AppOptions::Parse({"--size", "64x8192"});
+    EXPECT_TRUE(o.error.empty()) << o.error;
+    EXPECT_EQ(o.width, 64);
+    EXPECT_EQ(o.height, 8192);
 }
 
 TEST(AppBinary, HeadlessRunOfSomeFramesExitsCleanly) {
