@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <filesystem>
 #include <fstream>
 #include <limits>
 
@@ -273,6 +274,12 @@ MidiReadResult MidiReader::Read(std::span<const uint8_t> bytes) {
 
 MidiReadResult MidiReader::ReadFile(const std::string& path) {
     MidiReadResult result;
+    // A FIFO or device would block the open or never end.
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) {
+        result.error = "cannot open " + path + ": no such regular file";
+        return result;
+    }
     std::ifstream in(path, std::ios::binary | std::ios::ate);
     if (!in) {
         result.error = "cannot open " + path;

@@ -84,7 +84,9 @@ bool AtomicFile::Write(const fs::path& file, std::string_view bytes) {
 
 ReadResult AtomicFile::Read(const fs::path& file) {
     ReadResult result;
-    int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    // Non-blocking until the type is known: opening a FIFO or a device blocks until another side
+    // shows up, which would hang the start-up on a save file that is no file.
+    int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) {
         result.status = (errno == ENOENT || errno == ENOTDIR) ? ReadStatus::Missing : ReadStatus::Error;
         return result;
@@ -94,6 +96,8 @@ ReadResult AtomicFile::Read(const fs::path& file) {
         ::close(fd);
         return result;
     }
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
     std::string bytes;
     bytes.reserve(static_cast<size_t>(st.st_size));
     char buf[65536];
@@ -122,7 +126,7 @@ bool AtomicFile::Remove(const fs::path& file) {
 }
 
 namespace {
-// ".<target>.<pid>.<n>.tmp": the writer's process id, or -1 when the name is not of that form.
+// ".<target>.<pid>.<n>.tambrel.tmp": the writer's process id, or -1 when the name is not of that form.
 long TempWriterPid(const std::string& name) {
     if (name.size() < 8 || name[0] != '.' || !name.ends_with(AtomicFile::kTempSuffix)) return -1;
     std::string stem = name.substr(0, name.size() - AtomicFile::kTempSuffix.size());
@@ -143,6 +147,14 @@ int AtomicFile::RemoveStaleTemps(const fs::path& folder) {
     std::error_code ec;
     for (auto it = fs::recursive_directory_iterator(folder, fs::directory_options::skip_permission_denied, ec);
          !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+        if (it->is_symlink(ec)) {
+            it.disable_recursion_pending();
+            continue;
+        }
+        if (it->is_directory(ec)) {
+            if (it.depth() >= 1) it.disable_recursion_pending();
+            continue;
+        }
         if (!it->is_regular_file(ec)) continue;
         long pid = TempWriterPid(it->path().filename().string());
         if (pid <= 0) continue;

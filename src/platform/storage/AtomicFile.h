@@ -33,11 +33,13 @@ public:
     using FaultHook = std::function<bool(Step)>;
     static void SetFaultHook(FaultHook hook);
 
-    // Names of temp files start with "." and end with this, so they never look like a target.
-    static constexpr std::string_view kTempSuffix = ".tmp";
+    // Names of temp files start with "." and end with this, so they never look like a target and
+    // are told apart from other programs' temp files.
+    static constexpr std::string_view kTempSuffix = ".tambrel.tmp";
 
-    // Removes the temp files under a folder (and its sub-folders) that a writer killed mid-write
-    // left behind: those whose process is gone. Returns how many went.
+    // Removes the temp files that a writer of ours killed mid-write left behind (those whose
+    // process is gone) in the folder and in the folders directly under it, where the game writes.
+    // Nothing deeper, no link and no other name is touched. Returns how many went.
     static int RemoveStaleTemps(const std::filesystem::path& folder);
 };
 

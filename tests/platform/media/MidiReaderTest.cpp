@@ -1,6 +1,7 @@
 #include "tambrel/BuildPaths.h"
 #include <gtest/gtest.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -243,10 +244,18 @@ TEST(MidiReader, EveryTruncationIsAnError) {
     }
 }
 
-TEST(MidiReader, ReadFileMissing) {
-    auto r = MidiReader::ReadFile("/nonexistent/dir/song.mid");
-    EXPECT_FALSE(r.ok);
-    EXPECT_NE(r.error.find("cannot open"), std::string::npos);
+TEST(MidiReader, ReadFileMissingOrNoRegularFile) {
+    char folder[] = "/tmp/tambrel-midi-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string fifo = std::string(folder) + "/song.mid";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    // The FIFO would block the open for ever.
+    for (const std::string& path : {std::string("/nonexistent/dir/song.mid"), fifo, std::string(folder)}) {
+        auto r = MidiReader::ReadFile(path);
+        EXPECT_FALSE(r.ok) << path;
+        EXPECT_NE(r.error.find("cannot open"), std::string::npos) << path;
+    }
+    std::filesystem::remove_all(folder);
 }
 
 // Cross-check against midicsv on generated files.

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -56,6 +57,13 @@ TEST_F(StorageAtomicFile, MissingAndUnreadableAreTold) {
     EXPECT_FALSE(AtomicFile::Write(folder.Path() / "no-such-folder" / "f", "x"));
     EXPECT_FALSE(AtomicFile::Remove(folder.Path() / "dir"));
     EXPECT_TRUE(AtomicFile::Remove(folder.Path() / "none"));
+}
+
+TEST_F(StorageAtomicFile, AFifoNamedLikeTheFileIsRefusedWithoutWaiting) {
+    ASSERT_EQ(mkfifo(file.c_str(), 0600), 0);
+    // A blocking open would wait here for a writer that never comes.
+    EXPECT_EQ(AtomicFile::Read(file).status, ReadStatus::Error);
+    EXPECT_TRUE(fs::is_fifo(file)) << "the read leaves it alone";
 }
 
 TEST_F(StorageAtomicFile, AFailedStepReportsFailureAndKeepsTheOldFile) {
@@ -161,17 +169,28 @@ TEST(StorageStaleTemps, TempsOfGoneWritersAreCleared) {
     const std::string dead = std::to_string(child), live = std::to_string(getpid());
     const auto& root = folder.Path();
     std::filesystem::create_directories(root / "Music");
+    std::filesystem::create_directories(root / "tools/cache");
+    char outsideName[] = "/tmp/tambrel-outside-XXXXXX";
+    ASSERT_NE(mkdtemp(outsideName), nullptr);
+    const std::filesystem::path outside = outsideName;
+    std::filesystem::create_directory_symlink(outside, root / "linked");
     struct Case { std::filesystem::path file; bool stays; };
     std::vector<Case> cases = {
-        {root / (".user_data." + dead + ".3.tmp"), false},
-        {root / ("Music/.Sakura.json." + dead + ".0.tmp"), false},
-        {root / (".user_data." + live + ".4.tmp"), true},  // this process may still be writing it
+        {root / (".user_data." + dead + ".3.tambrel.tmp"), false},
+        {root / ("Music/.Sakura.json." + dead + ".0.tambrel.tmp"), false},
+        {root / (".user_data." + live + ".4.tambrel.tmp"), true},  // this process may still be writing it
         {root / "user_data", true},
-        {root / ".notes.tmp", true},
-        {root / (".user_data.x" + dead + ".3.tmp"), true},
+        {root / ".notes.tambrel.tmp", true},
+        {root / (".user_data.x" + dead + ".3.tambrel.tmp"), true},
+        // Named like temps, but another program's: not our suffix, or deeper than the game writes.
+        {root / (".user_data." + dead + ".3.tmp"), true},
+        {root / ("Music/.other." + dead + ".1.tmp"), true},
+        {root / ("tools/cache/.index." + dead + ".0.tambrel.tmp"), true},
+        {outside / (".x." + dead + ".0.tambrel.tmp"), true},  // behind a link: not the game's folder
     };
     for (auto& c : cases) ASSERT_TRUE(eng::AtomicFile::Write(c.file, "x")) << c.file;
     EXPECT_EQ(eng::AtomicFile::RemoveStaleTemps(root), 2);
     for (auto& c : cases) EXPECT_EQ(std::filesystem::exists(c.file), c.stays) << c.file;
+    std::filesystem::remove_all(outside);
     EXPECT_EQ(eng::AtomicFile::RemoveStaleTemps(root / "missing"), 0);
 }
