@@ -7,7 +7,10 @@
 #include "core/EventDispatcher.h"
 #include "core/GameManager.h"
 #include "core/HighScoreManager.h"
+#include "core/ScriptLocalization.h"
+#include "core/UIPopUpManager.h"
 #include "online/UserLeaderboardOnlineDataModel.h"
+#include "platform/engine/Dispatcher.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Task.h"
 #include "platform/storage/AtomicFile.h"
@@ -52,6 +55,7 @@ void ProfileManager::ResetStaticState() {
     s_loadedFresh = false;
     s_unreadableBytes.reset();
     s_display = nullptr;
+    s_saveFailureTold = false;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -187,7 +191,20 @@ bool ProfileManager::SaveLocalUserData() {
         eng::Log::Info("Save user data");
         ok = WriteRecord();
     } while (s_saveAgain);
+    if (!ok) TellSaveFailedOnce();
     return ok;
+}
+
+void ProfileManager::TellSaveFailedOnce() {
+    // Saves also run off the main thread; the notice is shown there, once per run. The next
+    // change tries the save again by itself.
+    eng::Dispatcher::Enqueue([] {
+        if (s_saveFailureTold) return;
+        UIPopUpManager* popups = UIPopUpManager::Instance();
+        if (!popups) return;
+        s_saveFailureTold = true;
+        popups->CreateNotificationPopUp(ScriptLocalization::Get("SAVE_FAILED"), ScriptLocalization::Get("SAVE_FAILED_TEXT"));
+    });
 }
 
 void ProfileManager::OnApplicationPause(bool paused) {

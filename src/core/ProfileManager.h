@@ -1,6 +1,7 @@
 #pragma once
 // The player's profile: the one user record of the process, its encrypted local save, and every
 // change made to it (currencies, experience, songs, best results, cloud push and account sync).
+#include <atomic>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -161,6 +162,8 @@ private:
     // Bytes of an unreadable entry not yet copied aside; no save overwrites the entry until they are.
     static inline std::optional<std::string> s_unreadableBytes;
     static inline std::function<CurrencyDisplay*()> s_display;
+    static inline std::atomic<bool> s_saveFailureTold{false};
+    static void TellSaveFailedOnce();
 
     std::map<Counted, CountUp> counts_;
     std::optional<UserScore> userScore_;

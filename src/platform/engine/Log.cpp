@@ -19,7 +19,8 @@ void Log::Error(const std::string& line) { Write(LogLevel::Error, line); }
 void Log::Write(LogLevel level, const std::string& line) {
     std::lock_guard<std::mutex> lock(g_mutex);
     if (g_capture) g_capture->lines_.push_back(line);
-    if (!g_enabled.load()) return;
+    // Warnings and errors are always written; the debug flag adds the rest.
+    if (level == LogLevel::Info && !g_enabled.load()) return;
     if (g_sink) {
         g_sink(level, line);
         return;

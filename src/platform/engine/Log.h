@@ -1,5 +1,6 @@
 #pragma once
-// The engine log. Off unless the debug flag turns it on; a test can capture every line.
+// The engine log. Warnings and errors always go out; the other lines only once the debug flag
+// turns the log on. A test can capture every line.
 #include <functional>
 #include <string>
 #include <vector>
@@ -17,7 +18,7 @@ public:
     static void Error(const std::string& line);
     static void Write(LogLevel level, const std::string& line);
 
-    // Logging is off until something turns it on (the start-up object's debug flag).
+    // Info lines are off until something turns them on (the start-up object's debug flag).
     static void SetEnabled(bool enabled);
     static bool Enabled();
 
