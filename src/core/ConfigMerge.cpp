@@ -21,6 +21,7 @@ std::vector<float> TilePerSecondFromPerMinute(const std::vector<int>& perMinute)
 }
 
 SongPtr SongFromMusicConfig(const SongMusicConfig& row) {
+    if (!row.HasValidSpeeds()) return nullptr;
     std::vector<float> speeds = TilePerSecondFromPerMinute(row.TilePerSecond);
     if (speeds.empty()) return nullptr;
     auto song = std::make_shared<SongDataModel>();
@@ -50,7 +51,8 @@ void MergeSongMusicConfig(StoreDataModel& store, const ListSongMusicConfig& list
         if (!row->Enable) continue;
         SongPtr song = SongFromMusicConfig(*row);
         if (!song) {
-            eng::Log::Error("Music song " + std::to_string(row->Id) + " skipped: it needs three speeds");
+            // Never in place of a song of the catalogue, which keeps its own.
+            eng::Log::Error("Music song " + std::to_string(row->Id) + " skipped: its speeds cannot be played");
             continue;
         }
         auto& all = store.listAllSongs;

@@ -1,6 +1,8 @@
 #pragma once
 // One song of the catalogue. Songs are shared: the catalogue's lists, the current song and the
 // game being loaded all point at the same record, so a change made through one is seen by all.
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -34,7 +36,14 @@ struct SongDataModel {
     bool UnlockByAds = false;
 
     // TilePerSecond holds exactly its seven speeds.
-    bool HasValidSpeeds() const { return TilePerSecond.size() == SpeedCount; }
+    // Speeds outside this range (or not finite) make a board that stands still or cannot be
+    // played, so a list row with one is refused.
+    static constexpr float MinTilePerSecond = 0.25f;
+    static constexpr float MaxTilePerSecond = 30.0f;
+    static bool IsPlayableSpeed(float v) { return std::isfinite(v) && v >= MinTilePerSecond && v <= MaxTilePerSecond; }
+    bool HasValidSpeeds() const {
+        return TilePerSecond.size() == SpeedCount && std::all_of(TilePerSecond.begin(), TilePerSecond.end(), IsPlayableSpeed);
+    }
 };
 
 using SongPtr = std::shared_ptr<SongDataModel>;

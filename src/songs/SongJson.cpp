@@ -18,7 +18,8 @@ std::optional<StoreDataModel> ParseStoreDataModel(std::string_view text, std::st
         if (song && song->HasValidSpeeds()) kept.push_back(song);
         else
             eng::Log::Error("Catalogue song " + (song ? std::to_string(song->ID) : "[" + std::to_string(i) + "]") +
-                            " left out: it needs seven speeds");
+                            " left out: it needs seven speeds from " + std::to_string(SongDataModel::MinTilePerSecond) +
+                            " to " + std::to_string(SongDataModel::MaxTilePerSecond) + " tiles per second");
     }
     store.listAllSongs = std::move(kept);
     return store;
@@ -30,11 +31,15 @@ std::optional<ListSongMusicConfig> ParseListSongMusicConfig(std::string_view tex
         if (error) *error = parsed.null() ? "null" : parsed.error;
         return std::nullopt;
     }
-    for (const auto& row : parsed.value.ListSongMusic)
-        if (!row.HasValidSpeeds()) {
-            if (error) *error = "song " + std::to_string(row.Id) + " needs three speeds";
-            return std::nullopt;
-        }
+    // A row with unusable speeds is refused on its own; the others still count.
+    auto& rows = parsed.value.ListSongMusic;
+    std::erase_if(rows, [](const SongMusicConfig& row) {
+        if (row.HasValidSpeeds()) return false;
+        eng::Log::Error("Music song " + std::to_string(row.Id) + " left out: it needs three speeds from " +
+                        std::to_string(SongMusicConfig::MinTilePerMinute) + " to " +
+                        std::to_string(SongMusicConfig::MaxTilePerMinute) + " tiles per minute");
+        return true;
+    });
     return std::move(parsed.value);
 }
 

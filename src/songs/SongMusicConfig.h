@@ -1,5 +1,6 @@
 #pragma once
 // The downloadable music-song list: its rows become catalogue songs when the list is merged in.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -30,7 +31,15 @@ struct SongMusicConfig {
     bool IsDownloadedSong = false;
     bool UnlockByAds = false;
 
-    bool HasValidSpeeds() const { return TilePerSecond.size() == SpeedCount; }
+    // Tiles per minute, so that every one of the seven speeds made from them (the last is the
+    // third plus 7/3 tiles per second) stays playable.
+    static constexpr int MinTilePerMinute = 15;
+    static constexpr int MaxTilePerMinute = 1500;
+    bool HasValidSpeeds() const {
+        return TilePerSecond.size() == SpeedCount && std::all_of(TilePerSecond.begin(), TilePerSecond.end(), [](int v) {
+                   return v >= MinTilePerMinute && v <= MaxTilePerMinute;
+               });
+    }
 };
 
 struct ListSongMusicConfig {

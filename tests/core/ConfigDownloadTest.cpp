@@ -237,9 +237,10 @@ TEST_F(ConfigDownload, ServerMisbehavingLeavesTheBuiltInCopiesAndNothingHalfWrit
             EXPECT_EQ(server.Count("/GameConfig.json"), before + 1);
         }
         if (std::string(c.name) == "list row with two speeds") {
-            // The configuration itself was fine ("{}" reads as defaults); only the list is refused.
+            // The configuration itself was fine ("{}" reads as defaults); the list's only row is
+            // refused, so no song comes of it.
             EXPECT_TRUE(eng::SaveStore::HasKey(GameManager::GAME_CONFIG_KEY));
-            EXPECT_FALSE(eng::SaveStore::HasKey(GameManager::SONG_MUSIC_KEY));
+            EXPECT_EQ(gm->StoreData().GetSongInformationByStoreID(9), nullptr);
         } else {
             ExpectBuiltInsInForce(gm);
         }

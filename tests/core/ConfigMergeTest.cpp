@@ -136,11 +136,12 @@ TEST(ConfigMerge, ReplacesByIdAppendsNewSongsAndSkipsDisabledRows) {
     EXPECT_EQ(rows, (std::vector<int>{1, 2, 11, 3, 12}));  // in list order, disabled kept, Type 3 left out
 }
 
-TEST(ConfigMerge, RowWithoutThreeSpeedsIsSkipped) {
+TEST(ConfigMerge, RowWithoutThreePlayableSpeedsIsSkippedAndReplacesNothing) {
     StoreDataModel store;
-    store.listAllSongs = {Built(1, "one")};
+    store.listAllSongs = {Built(1, "one"), Built(4, "four"), Built(5, "five")};
     ListSongMusicConfig list;
-    list.ListSongMusic = {Row(1, "short", {120, 180}), Row(2, "long", {1, 2, 3, 4}), Row(3, "fine")};
+    list.ListSongMusic = {Row(1, "short", {120, 180}), Row(2, "long", {1, 2, 3, 4}), Row(3, "fine"),
+                          Row(4, "zero", {0, 0, 0}), Row(5, "huge", {120, 180, 1000000})};
     MergeSongMusicConfig(store, list);
-    EXPECT_EQ(Names(store.listAllSongs), (std::vector<std::string>{"one", "fine"}));
+    EXPECT_EQ(Names(store.listAllSongs), (std::vector<std::string>{"one", "four", "five", "fine"}));
 }

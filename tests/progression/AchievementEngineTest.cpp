@@ -40,6 +40,7 @@ struct OperatorCase {
     int value;
     bool met;
 };
+void PrintTo(const OperatorCase& c, std::ostream* os) { *os << c.name; }
 
 class OperatorTable : public ::testing::TestWithParam<OperatorCase> {};
 

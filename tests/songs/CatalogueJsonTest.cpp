@@ -23,10 +23,10 @@ std::string ReadResource(const std::string& name) {
 }  // namespace
 
 TEST(CatalogueJson, SongKeysAreFieldNamesAndMissingKeysKeepDefaults) {
-    auto store = ParseStoreDataModel(R"({"listAllSongs":[{"ID":5,"Name":"N","Type":1,"LvToUnlock":2}]})");
-    ASSERT_TRUE(store);
-    ASSERT_EQ(store->listAllSongs.size(), 1u);
-    const SongDataModel& s = *store->listAllSongs[0];
+    auto store = eng::Json::FromText<StoreDataModel>(R"({"listAllSongs":[{"ID":5,"Name":"N","Type":1,"LvToUnlock":2}]})");
+    ASSERT_TRUE(store.ok());
+    ASSERT_EQ(store.value.listAllSongs.size(), 1u);
+    const SongDataModel& s = *store.value.listAllSongs[0];
     EXPECT_EQ(s.ID, 5);
     EXPECT_EQ(s.Name, "N");
     EXPECT_EQ(s.TilePerSecond, std::vector<float>(7, 0.0f));
@@ -41,34 +41,53 @@ TEST(CatalogueJson, SongKeysAreFieldNamesAndMissingKeysKeepDefaults) {
     EXPECT_EQ(back.value.TilePerSecond, song.TilePerSecond);
 }
 
-TEST(CatalogueJson, SongsWithoutSevenSpeedsAreLeftOut) {
+TEST(CatalogueJson, SongsWithoutSevenPlayableSpeedsAreLeftOut) {
     eng::LogCapture log;
-    auto store = ParseStoreDataModel(
-        R"({"listAllSongs":[{"ID":1,"TilePerSecond":[1,2,3]},null,{"ID":2},{"ID":3,"TilePerSecond":[1,2,3,4,5,6,7,8]}]})");
+    // Only song 9 can be played: the others have too few or too many speeds, none (zeros by
+    // default), a zero, a negative, a tiny or a huge one.
+    auto store = ParseStoreDataModel(R"({"listAllSongs":[
+        {"ID":1,"TilePerSecond":[1,2,3]}, null, {"ID":2}, {"ID":3,"TilePerSecond":[1,2,3,4,5,6,7,8]},
+        {"ID":4,"TilePerSecond":[0,2,3,4,5,6,7]}, {"ID":5,"TilePerSecond":[2,2,3,4,5,-6,7]},
+        {"ID":6,"TilePerSecond":[2,2,3,4,5,6,1000000]}, {"ID":7,"TilePerSecond":[2,2,3,4,5,6,30.01]},
+        {"ID":8,"TilePerSecond":[0.1,2,3,4,5,6,7]},
+        {"ID":9,"TilePerSecond":[0.25,2,3,4,5,6,30]}]})");
     ASSERT_TRUE(store);
     ASSERT_EQ(store->listAllSongs.size(), 1u);
-    EXPECT_EQ(store->listAllSongs[0]->ID, 2);
+    EXPECT_EQ(store->listAllSongs[0]->ID, 9);
+    EXPECT_EQ(log.Count("left out"), 9);
     EXPECT_FALSE(ParseStoreDataModel("not json"));
     EXPECT_FALSE(ParseStoreDataModel(R"({"listAllSongs":[{"ID":"one"}]})"));
 }
 
-TEST(CatalogueJson, MusicListWithAShortSpeedRowIsNoList) {
+TEST(CatalogueJson, MusicListRowsWithUnplayableSpeedsAreLeftOut) {
     struct Case {
         const char* text;
         bool ok;
+        std::vector<int> ids;  // the rows kept
     };
     for (const auto& c : std::vector<Case>{
-             {R"({"Version":4,"ListSongMusic":[{"Id":1,"TilePerSecond":[60,60,60]}]})", true},
-             {R"({"Version":4,"ListSongMusic":[{"Id":1}]})", true},  // defaults: three zeros
-             {R"({"Version":4,"ListSongMusic":[{"Id":1,"TilePerSecond":[60,60]}]})", false},
-             {R"({"Version":4,"ListSongMusic":[{"Id":1,"TilePerSecond":[60,60,60,60]}]})", false},
-             {R"({"Version":"4"})", false},
-             {"", false},
-             {"null", false},
+             {R"({"Version":4,"ListSongMusic":[{"Id":1,"TilePerSecond":[60,60,60]}]})", true, {1}},
+             {R"({"Version":4,"ListSongMusic":[{"Id":1},{"Id":2,"TilePerSecond":[15,60,1500]}]})", true, {2}},
+             {R"({"Version":4,"ListSongMusic":[{"Id":1,"TilePerSecond":[60,60]},{"Id":2,"TilePerSecond":[60,60,60]}]})",
+              true, {2}},
+             {R"({"Version":4,"ListSongMusic":[{"Id":1,"TilePerSecond":[60,60,60,60]}]})", true, {}},
+             {R"({"Version":4,"ListSongMusic":[{"Id":1,"TilePerSecond":[0,60,60]}]})", true, {}},
+             {R"({"Version":4,"ListSongMusic":[{"Id":1,"TilePerSecond":[60,-60,60]}]})", true, {}},
+             {R"({"Version":4,"ListSongMusic":[{"Id":1,"TilePerSecond":[60,60,2000000000]}]})", true, {}},
+             {R"({"Version":4,"ListSongMusic":[{"Id":1,"TilePerSecond":[14,60,60]}]})", true, {}},
+             {R"({"Version":"4"})", false, {}},
+             {"", false, {}},
+             {"null", false, {}},
          }) {
-        EXPECT_EQ(ParseListSongMusicConfig(c.text).has_value(), c.ok) << c.text;
+        SCOPED_TRACE(c.text);
+        auto list = ParseListSongMusicConfig(c.text);
+        ASSERT_EQ(list.has_value(), c.ok);
+        if (!list) continue;
+        std::vector<int> ids;
+        for (const auto& row : list->ListSongMusic) ids.push_back(row.Id);
+        EXPECT_EQ(ids, c.ids);
     }
-    auto list = ParseListSongMusicConfig(R"({"ListSongMusic":[{}]})");
+    auto list = ParseListSongMusicConfig(R"({"ListSongMusic":[{"TilePerSecond":[60,60,60]}]})");
     ASSERT_TRUE(list);
     EXPECT_EQ(list->Version, 1);
     EXPECT_EQ(list->ListSongMusic[0].Type, 2);

@@ -69,6 +69,7 @@ private:
 };
 
 enum class Kind { Embedded, Server };
+void PrintTo(Kind k, std::ostream* os) { *os << (k == Kind::Embedded ? "Embedded" : "Server"); }
 
 class RealtimeDatabaseTest : public ::testing::TestWithParam<Kind> {
 protected:
