@@ -72,6 +72,7 @@ int AddConcurrentMidiDataByTime(TileData& tile, const NoteList& playbackData, fl
     if (playbackData.empty()) return 0;
     for (size_t i = static_cast<size_t>(std::max(0, startSearchIndex)); i < playbackData.size(); ++i) {
         const auto& note = playbackData[i];
+        if (tile.notes.size() >= kMaxNotesPerMidiTile) return static_cast<int>(i);
         if (ApproximatelyEqual(note->timeAppear, timeAppear)) {
             tile.notes.push_back(note);
         } else if (note->timeAppear > timeAppear) {

@@ -28,9 +28,14 @@ BuiltTiles BuildScoreTiles(NoteList track, const std::unordered_map<const NoteDa
 // MIDI songs: view notes and the notes that sound, both in time order. Pairs of view notes at one
 // time become dual tiles and get a duet slot in `duetSlots`.
 BuiltTiles BuildMidiTiles(const NoteList& track, const NoteList& trackPlayback, std::map<int, std::shared_ptr<TBDuetNote>>& duetSlots);
+// The most notes one MIDI tile strikes: a downloaded file with thousands of notes at one moment
+// must not give every tile of that moment all of them.
+constexpr size_t kMaxNotesPerMidiTile = 32;
+
 // Appends to the tile the playback notes from `startSearchIndex` on that start at timeAppear or
-// within [timeAppear, timeEnd); returns the position of the first note at or after timeEnd, -1 at
-// the end of the list, 0 for an empty list.
+// within [timeAppear, timeEnd), until the tile holds kMaxNotesPerMidiTile notes; returns the
+// position of the first note at or after timeEnd (or the first one left out), -1 at the end of
+// the list, 0 for an empty list.
 int AddConcurrentMidiDataByTime(TileData& tile, const NoteList& playbackData, float timeAppear, float timeEnd, int startSearchIndex);
 
 // Music songs.

@@ -116,6 +116,25 @@ TEST(SongsMidiTiles, PairsAndPlaybackWindows) {
     EXPECT_EQ(slots[2]->note1->size(), 1u);
 }
 
+TEST(SongsMidiTiles, ACrowdedMomentGivesEachTileAtMostTheCap) {
+    // 300 tile notes and 300 playback notes at one moment: without the cap every tile would hold
+    // all 300 playback notes (90,000 references).
+    NoteList view, play;
+    for (int i = 0; i < 300; ++i) view.push_back(MakeNote(1.0f, 60, 0.5f, i, 1));
+    for (int i = 0; i < 300; ++i) play.push_back(MakeNote(1.0f, 40 + i % 40, 0.5f, i, 1));
+    play.push_back(MakeNote(1.25f, 90, 0.25f, 300, 1));
+    std::map<int, std::shared_ptr<TBDuetNote>> slots;
+    eng::LogCapture quiet;
+    auto built = BuildMidiTiles(view, play, slots);
+    ASSERT_EQ(built.tiles.size(), 300u);
+    for (const auto& t : built.tiles) EXPECT_LE(t.notes.size(), kMaxNotesPerMidiTile);
+    EXPECT_EQ(built.tiles.front().notes.size(), kMaxNotesPerMidiTile);
+
+    TileData t;
+    EXPECT_EQ(AddConcurrentMidiDataByTime(t, play, 1.0f, 2.0f, 0), static_cast<int>(kMaxNotesPerMidiTile));
+    EXPECT_EQ(t.notes.size(), kMaxNotesPerMidiTile);
+}
+
 TEST(SongsMidiTiles, ConcurrentSearchResults) {
     NoteList play{MakeNote(0, 1, 1, 0, 1), MakeNote(1, 2, 1, 1, 1), MakeNote(2, 3, 1, 2, 1)};
     TileData t;

@@ -193,20 +193,34 @@ std::vector<T> MergeByTick(const std::vector<MidiTrack>& tracks, std::vector<T> 
 
 std::vector<MidiNote> MidiTrack::PairNotes(MidiPairing pairing) const {
     std::vector<MidiNote> notes;
-    std::vector<std::vector<size_t>> open(16 * 128);
+    // The open notes of one key, oldest first; `head` skips those already closed oldest-first, so
+    // that closing one costs the same however many are open.
+    struct Open {
+        std::vector<size_t> items;
+        size_t head = 0;
+    };
+    std::vector<Open> open(16 * 128);
     for (const auto& e : events) {
-        auto& stack = open[size_t(e.channel & 0x0F) * 128 + (e.note & 0x7F)];
+        Open& key = open[size_t(e.channel & 0x0F) * 128 + (e.note & 0x7F)];
         if (e.on) {
-            stack.push_back(notes.size());
+            key.items.push_back(notes.size());
             notes.push_back({e.tick, e.tick, e.note, e.velocity, e.channel});
-        } else if (!stack.empty()) {
-            auto it = pairing == MidiPairing::OldestFirst ? stack.begin() : stack.end() - 1;
-            notes[*it].endTick = e.tick;
-            stack.erase(it);
+        } else if (key.head < key.items.size()) {
+            if (pairing == MidiPairing::OldestFirst) {
+                notes[key.items[key.head++]].endTick = e.tick;
+            } else {
+                notes[key.items.back()].endTick = e.tick;
+                key.items.pop_back();
+            }
+            if (key.head == key.items.size()) {
+                key.items.clear();
+                key.head = 0;
+            }
         }
     }
-    for (const auto& stack : open)
-        for (size_t i : stack) notes[i].endTick = std::max(endTick, notes[i].startTick);
+    for (const auto& key : open)
+        for (size_t i = key.head; i < key.items.size(); ++i)
+            notes[key.items[i]].endTick = std::max(endTick, notes[key.items[i]].startTick);
     return notes;
 }
 
