@@ -39,6 +39,7 @@ struct Change {
     std::string name;
     std::function<void(Scene&)> apply;
 };
+void PrintTo(const Change& c, std::ostream* os) { *os << c.name; }
 
 class RenderFrameRecordChange : public ::testing::TestWithParam<Change> {};
 
