@@ -9,6 +9,10 @@ read exactly as the game reads a built-in score (scorelib.py); the MIDI file the
   track 0  every note that sounds (all score tracks merged),
   track 1  the tile notes (one note per tile: the view track; both notes of a duet at one time),
 at 120 quarter notes a minute with 480 ticks a quarter, so that one score unit is half a second.
+The game's MIDI tile builder sounds the two notes of a duet from the tile track (each tile of the
+pair strikes its partner's tile note), so those two notes are left out of track 0: every note
+sounds once.  The second note of a duet is written first in track 1, so that the first press
+strikes the first note.
 Note-offs are real note-off events (never a note-on of velocity 0).  Standard library only.
 """
 
@@ -41,37 +45,38 @@ def ticks(seconds):
 
 
 def clean(notes):
-    """(start, end, key, velocity) tuples without doubled or overlapping notes of one key."""
+    """(start, end, key, velocity, rank) tuples without doubled or overlapping notes of one key.
+    Of notes at one tick, a lower rank is written first."""
     by_key = {}
-    for start, end, key, vel in sorted(notes):
+    for start, end, key, vel, rank in sorted(notes):
         if end <= start:
             continue
         lst = by_key.setdefault(key, [])
         if lst and lst[-1][0] == start:
             if end > lst[-1][1]:
-                lst[-1] = (start, end, key, max(vel, lst[-1][3]))
+                lst[-1] = (start, end, key, max(vel, lst[-1][3]), lst[-1][4])
             continue
         if lst and lst[-1][1] > start:
-            lst[-1] = (lst[-1][0], start, key, lst[-1][3])
-        lst.append((start, end, key, vel))
+            lst[-1] = (lst[-1][0], start, key, lst[-1][3], lst[-1][4])
+        lst.append((start, end, key, vel, rank))
     out = [n for lst in by_key.values() for n in lst if n[1] > n[0]]
     return sorted(out)
 
 
 def track_chunk(name, notes, channel, with_tempo):
-    events = []  # (tick, order, bytes)
+    events = []  # (tick, order, rank, bytes)
     if with_tempo:
-        events.append((0, 0, b"\xff\x51\x03" + MICROS_PER_QUARTER.to_bytes(3, "big")))
-        events.append((0, 0, b"\xff\x58\x04\x04\x02\x18\x08"))
-    events.append((0, 0, b"\xff\x03" + vlq(len(name)) + name.encode("ascii")))
-    events.append((0, 0, bytes([0xC0 | channel, 0])))
-    for start, end, key, vel in notes:
-        events.append((start, 2, bytes([0x90 | channel, key, vel])))
-        events.append((end, 1, bytes([0x80 | channel, key, 64])))
-    events.sort(key=lambda e: (e[0], e[1], e[2]))
+        events.append((0, 0, 0, b"\xff\x51\x03" + MICROS_PER_QUARTER.to_bytes(3, "big")))
+        events.append((0, 0, 0, b"\xff\x58\x04\x04\x02\x18\x08"))
+    events.append((0, 0, 0, b"\xff\x03" + vlq(len(name)) + name.encode("ascii")))
+    events.append((0, 0, 0, bytes([0xC0 | channel, 0])))
+    for start, end, key, vel, rank in notes:
+        events.append((start, 2, rank, bytes([0x90 | channel, key, vel])))
+        events.append((end, 1, rank, bytes([0x80 | channel, key, 64])))
+    events.sort(key=lambda e: (e[0], e[1], e[2], e[3]))
     data = bytearray()
     now = 0
-    for tick, _, ev in events:
+    for tick, _, _, ev in events:
         data += vlq(tick - now) + ev
         now = tick
     data += b"\x00\xff\x2f\x00"
@@ -79,21 +84,35 @@ def track_chunk(name, notes, channel, with_tempo):
 
 
 def song_to_midi(song):
+    # The duets: their tile keys by start time, in the order of the group.
+    duets = {}
+    for v in song.view:
+        if v.nid == sl.DUET_VIEW_ID and v.pitch in sl.SOUNDING_IDS:
+            duets.setdefault(v.time, []).append((v.pitch, v.duration))
     sounding = []
     melody = set()
     for v in song.view:
+        pair = duets.get(v.time, []) if v.nid == sl.DUET_VIEW_ID else []
         for n in song.playback(v):
-            if n.nid in sl.SOUNDING_IDS:
-                sounding.append((ticks(n.time), ticks(n.time + n.duration), n.nid, 96))
+            if n.nid not in sl.SOUNDING_IDS:
+                continue
+            # the duet's own notes come from the tile track
+            if any(n.nid == key and v.time <= n.time < v.time + length for key, length in pair):
+                continue
+            sounding.append((ticks(n.time), ticks(n.time + n.duration), n.nid, 96, 0))
     tiles = []
     for v in song.view:
         key = v.pitch if v.nid == sl.DUET_VIEW_ID else v.nid
         if key not in sl.SOUNDING_IDS:
             continue
-        tiles.append((ticks(v.time), ticks(v.time + v.duration), key, 100))
+        rank = 0
+        if v.nid == sl.DUET_VIEW_ID:
+            keys = [k for k, _ in duets.get(v.time, [])]
+            rank = len(keys) - 1 - keys.index(key)
+        tiles.append((ticks(v.time), ticks(v.time + v.duration), key, 100, rank))
         melody.add((ticks(v.time), key))
     # the tile notes sound a little louder than the accompaniment
-    sounding = [(s, e, k, 110 if (s, k) in melody else vel) for s, e, k, vel in sounding]
+    sounding = [(s, e, k, 110 if (s, k) in melody else vel, r) for s, e, k, vel, r in sounding]
     header = b"MThd" + struct.pack(">IHHH", 6, 1, 2, TICKS_PER_QUARTER)
     return header + track_chunk("Notes", clean(sounding), 0, True) + track_chunk("Tiles", clean(tiles), 1, False)
 

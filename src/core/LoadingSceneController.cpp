@@ -1,6 +1,7 @@
 #include "core/LoadingSceneController.h"
 
 #include "core/EventDispatcher.h"
+#include "core/GameManager.h"
 #include "core/SceneIDs.h"
 #include "core/ScriptLocalization.h"
 #include "core/Shared.h"
@@ -134,7 +135,11 @@ void LoadingSceneController::OnButtonReload() {
     SetActive(btnCancelDownload, true);
 }
 
-void LoadingSceneController::OnButtonBack() { eng::SceneManager::LoadScene(SceneIDs::MenuHome); }
+void LoadingSceneController::OnButtonBack() {
+    // The song could not be loaded and is given up: it was never played, so its life comes back.
+    if (GameManager::HasInstance()) GameManager::Instance()->GiveBackPlayLife();
+    eng::SceneManager::LoadScene(SceneIDs::MenuHome);
+}
 
 void LoadingSceneController::OnButtonCancelDownload() { StorageManager::Instance()->CancelDownloadFile(); }
 

@@ -7,6 +7,8 @@
 #include "core/LoadingScreen.h"
 #include "core/SceneHelper.h"
 #include "core/SceneIDs.h"
+#include "core/ScriptLocalization.h"
+#include "core/UIPopUpManager.h"
 #include "gameplay/GameplayBridge.h"
 #include "gameplay/TambrelGamePlay.h"
 #include "platform/engine/Log.h"
@@ -38,6 +40,10 @@ void MainGameSceneManager::Start() {
         if (LevelLoader* loader = LevelLoader::Instance()) loaded = loader->LoadLevel(SongUploader::Instance()->currentSong);
     } else if (GameRun::CurrentSong) loaded = LoadLevel(GameRun::CurrentSong);
     else eng::Log::Error("[MainGameSceneManager] No song to play.");
+    if (!loaded) {
+        SongLoadFailed();
+        return;
+    }
 
     if (eng::Prefs::GetInt(PlayerPrefDefine::FIRST_TIME_PLAY_GAME, 0) != 0) {
         StartCoroutine(WaitForRewardedVideo(false), "WaitForRewardedVideo");
@@ -67,6 +73,19 @@ void MainGameSceneManager::OnGameStarted() {
     GameManager::LifeTakenByPlay = false;
     if (eng::Prefs::GetInt(PlayerPrefDefine::FIRST_TIME_PLAY_GAME, 0) == 0) eng::Prefs::SetInt(PlayerPrefDefine::FIRST_TIME_PLAY_GAME, 1);
     if (eng::Prefs::GetInt(PlayerPrefDefine::FIRST_TIME_JOIN_GAME, 0) == 0) eng::Prefs::SetInt(PlayerPrefDefine::FIRST_TIME_JOIN_GAME, 1);
+}
+
+void MainGameSceneManager::SongLoadFailed() {
+    // A board without tiles would never end: the player is told, keeps the life and goes back.
+    std::string name = GameRun::CurrentSong ? GameRun::CurrentSong->Name : std::string();
+    eng::Log::Error("[MainGameSceneManager] The song \"" + name + "\" gave no tiles; back to the home screen.");
+    GameManager::Instance()->GiveBackPlayLife();
+    EventDispatcher::Instance()->PostEvent(EventID::LoadSongFailed);
+    auto goBack = [] { SceneHelper::LoadScene(SceneIDs::MenuHome, nullptr, false); };
+    if (UIPopUpManager* popups = UIPopUpManager::Instance())
+        popups->CreateNotificationPopUp(ScriptLocalization::Get("SONG_LOAD_FAILED"), ScriptLocalization::Get("SONG_LOAD_FAILED_TEXT"),
+                                        goBack);
+    else goBack();
 }
 
 bool MainGameSceneManager::LoadLevel(const SongPtr& song) {

@@ -40,6 +40,8 @@ public:
 
     bool loadOnStart = true;  // the current song's tiles are built when the scene starts
     bool loaded = false;
+    // The current song gave no tiles: a notice, the life given back, and the way home.
+    void SongLoadFailed();
     bool IsWaiting() const { return waiting_; }
     // The player has started the game (tapped the start tile, or the online start came).
     bool HasStarted() const;

@@ -1,6 +1,7 @@
 #include "songs/SoundManager.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "core/GameConfig.h"
 #include "platform/audio/AudioService.h"
@@ -61,17 +62,32 @@ void SoundManager::PlayPianoNotes(const NoteList& listNotes, float /*timeRatio*/
     float r = SpeedRatio ? SpeedRatio() : 1.0f;
     if (!(r > 0)) r = 1.0f;
     // Reused between tiles: a tile's immediate notes are played without allocating.
+    // A key asked twice for one moment (a tile note that is also in the song's own notes) is
+    // struck once, at the louder of the two volumes.
     static thread_local std::vector<int> ids;
     static thread_local std::vector<float> volumes;
+    static thread_local std::vector<std::pair<int, float>> later;
     ids.clear();
     volumes.clear();
+    later.clear();
     for (const auto& note : listNotes) {
         float wait = (note->timeAppear - t0 + delay) / r;
         if (wait < 0.02f) {
+            auto same = std::find(ids.begin(), ids.end(), note->nodeID);
+            if (same != ids.end()) {
+                float& v = volumes[static_cast<size_t>(same - ids.begin())];
+                v = std::max(v, note->volume);
+                continue;
+            }
             ids.push_back(note->nodeID);
             volumes.push_back(note->volume);
         } else {
-            StartCoroutine(IEPlaySoundDelay(note->nodeID, note->volume, wait), "note");
+            const int id = note->nodeID;
+            if (std::any_of(later.begin(), later.end(),
+                            [&](const std::pair<int, float>& p) { return p.first == id && std::fabs(p.second - wait) < 0.02f; }))
+                continue;
+            later.push_back({id, wait});
+            StartCoroutine(IEPlaySoundDelay(id, note->volume, wait), "note");
         }
     }
     if (!ids.empty()) PlaySound(ids, volumes);

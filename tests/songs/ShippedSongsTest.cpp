@@ -1,9 +1,14 @@
 #include "tambrel/BuildPaths.h"
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
+#include <set>
+#include <utility>
+#include <vector>
 
 #include "../platform/engine/EngineTestSupport.h"
+#include "platform/storage/AtomicFile.h"
 #include "platform/storage/Resources.h"
 #include "platform/storage/SaveStore.h"
 #include "songs/SongLoader.h"
@@ -43,6 +48,47 @@ TEST(SongsShipped, UnknownSongPlaysTheFallback) {
     auto unknown = loader.Load("999999");
     ASSERT_FALSE(fallback->listView.empty());
     EXPECT_EQ(unknown->listView.size(), fallback->listView.size());
+}
+
+TEST(SongsShipped, MidiSongsStrikeEachNoteOnce) {
+    // The builder gives each tile of a duet its partner's tile note, so neither may come again
+    // from the song's own notes; and no tile strikes one key twice at one moment.
+    namespace fs = std::filesystem;
+    const fs::path music = fs::path(TAMBREL_FIXTURES_DIR) / ".." / ".." / "content" / "server" / "Music";
+    std::vector<std::pair<std::string, std::string>> songs;
+    for (const char* name : {"Au Clair de la Lune", "Old MacDonald"})
+        songs.push_back({name, *eng::Resources::LoadText(std::string("Songs/") + name)});
+    for (const char* name : {"Sakura", "Clementine"}) {
+        auto read = eng::AtomicFile::Read(music / (std::string(name) + ".txt"));
+        ASSERT_TRUE(read.ok()) << name;
+        songs.push_back({name, read.bytes});
+    }
+    for (const auto& [name, text] : songs) {
+        SCOPED_TRACE(name);
+        SongLoader loader;
+        auto song = loader.LoadSongMidi(std::vector<uint8_t>(text.begin(), text.end()));
+        std::map<int, std::shared_ptr<TBDuetNote>> slots;
+        auto built = BuildMidiTiles(song->listView, song->listPlayBack, slots);
+        int duets = 0;
+        for (const TileData& t : built.tiles) {
+            if (t.notes.empty()) continue;
+            std::set<std::pair<int, int>> moments;  // key, milliseconds after the first note
+            for (const auto& n : t.notes) {
+                int ms = static_cast<int>(std::lround((n->timeAppear - t.notes.front()->timeAppear) * 1000));
+                EXPECT_TRUE(moments.insert({n->nodeID, ms}).second)
+                    << "key " << n->nodeID << " twice at " << ms << " ms in the tile at " << t.startTime;
+            }
+            if (t.subType != TileType::Dual) continue;
+            ++duets;
+            // The partner's note is the tile's first or its only extra one.
+            const int partner = t.notes.front()->nodeID;
+            for (size_t i = 1; i < t.notes.size(); ++i)
+                EXPECT_NE(t.notes[i]->nodeID, partner) << "the duet note " << partner << " sounds again at " << t.startTime;
+        }
+        if (name == std::string("Sakura")) {
+            EXPECT_GT(duets, 0);
+        }
+    }
 }
 
 TEST(SongsShipped, BuiltInMidiSongsMakeTiles) {

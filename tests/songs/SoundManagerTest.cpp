@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <utility>
+#include <vector>
+
 #include "../platform/engine/EngineTestSupport.h"
 #include "core/GameConfig.h"
 #include "platform/audio/AudioService.h"
@@ -62,6 +67,22 @@ TEST_F(SongsSoundManager, NotesCloseTogetherPlayAtOnceAndCancelSilencesWaitingOn
     sound->cancelSound = true;
     engine.StepSeconds(0.5f);
     EXPECT_EQ(NoteTimes().size(), 2u);
+}
+
+TEST_F(SongsSoundManager, AKeyAskedTwiceForOneMomentIsStruckOnce) {
+    // A tile's own note and the same key among the song's notes: 71 at the press twice, 67 twice
+    // a quarter second later; 69 at the press and again later is two moments, so twice.
+    NoteList notes{MakeNote(0, 71, 0.5f, 0, 0.8f), MakeNote(0, 45, 0.5f, 0, 1), MakeNote(0, 71, 0.5f, 0, 1),
+                   MakeNote(0, 69, 0.5f, 0, 1),    MakeNote(0.25f, 67, 0.5f, 0, 1), MakeNote(0.25f, 67, 0.5f, 0, 1),
+                   MakeNote(0.5f, 69, 0.5f, 0, 1)};
+    const double start = clock().Seconds();
+    sound->PlayPianoNotes(notes, 1, 0);
+    engine.StepSeconds(1.0f, 1.0f / 240);
+    std::vector<std::pair<int, int>> heard;  // key, quarter seconds after the press
+    for (auto& r : audio->Records())
+        if (r.kind == Kind::Note) heard.push_back({r.key, static_cast<int>(std::lround((r.time - start) * 4))});
+    std::sort(heard.begin(), heard.end());
+    EXPECT_EQ(heard, (std::vector<std::pair<int, int>>{{45, 0}, {67, 1}, {69, 0}, {69, 2}, {71, 0}}));
 }
 
 TEST_F(SongsSoundManager, OnlyPianoKeysSound) {

@@ -231,4 +231,38 @@ TEST(StorageJson, DeeplyNestedTextIsInvalidNotACrash) {
     EXPECT_TRUE(FromText<Profile>(R"({"listThemesBought":)" + deep + "}").invalid());
 }
 
+TEST(StorageJson, ParsingGivesWhatNlohmannsOwnParserGives) {
+    // Repeated keys keep the first place and the last value; nesting, arrays and numbers as usual.
+    for (const char* text : {R"({"a":1,"b":2,"a":3})", R"({"z":{"y":[1,{"x":null,"x":true}],"w":-0.5},"z":7,"v":"s"})",
+                             R"([{"k":1,"k":2,"k":3,"j":[],"k":{}}])", R"({"b":1,"a":2,"c":3,"a":4,"b":5})", "[]", "{}",
+                             "12345678901234567890", R"("text")", R"({"":1,"":2})"}) {
+        SCOPED_TRACE(text);
+        eng::Json::Value ours;
+        ASSERT_TRUE(eng::Json::Parse(text, ours));
+        EXPECT_EQ(eng::Json::Dump(ours), eng::Json::Value::parse(text).dump());
+    }
+    for (const char* text : {"", "{", R"({"a":})", "[1,]", R"({"a":1}x)", "nul"}) {
+        eng::Json::Value ours;
+        std::string error;
+        EXPECT_FALSE(eng::Json::Parse(text, ours, &error)) << text;
+        EXPECT_FALSE(error.empty()) << text;
+    }
+}
+
+TEST(StorageJson, AnObjectWithAGreatManyKeysParsesInOrder) {
+    // Searching the keys read so far for every new key takes minutes here (n^2).
+    const int n = 200000;
+    std::string text = "{";
+    for (int i = 0; i < n; ++i) text += "\"k" + std::to_string(i) + "\":" + std::to_string(i) + ",";
+    text += R"("highestScore":5})";
+    eng::Json::Value v;
+    ASSERT_TRUE(eng::Json::Parse(text, v));
+    ASSERT_EQ(v.size(), static_cast<size_t>(n + 1));
+    EXPECT_EQ(v.begin().key(), "k0");
+    EXPECT_EQ(v.back(), 5);
+    auto record = FromText<SongItemModel>(text);
+    ASSERT_TRUE(record.ok());
+    EXPECT_EQ(record.value.highestScore, 5);
+}
+
 }  // namespace
