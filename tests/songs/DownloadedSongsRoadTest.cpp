@@ -14,7 +14,6 @@ struct RoadCase {
     int id;
     friend void PrintTo(const RoadCase& c, std::ostream* os) { *os << c.name; }
 };
-void PrintTo(const RoadCase& c, std::ostream* os) { *os << c.name; }
 
 class DownloadedSongsRoad : public ::testing::TestWithParam<RoadCase> {};
 
