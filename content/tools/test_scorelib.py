@@ -130,5 +130,39 @@ class TileBuilderTest(unittest.TestCase):
         self.assertTrue(problems)
 
 
+class ShippedMelodyTest(unittest.TestCase):
+    """The opening of songs whose melody is easy to get wrong, note by note (a duet gives its two
+    notes in group order)."""
+
+    ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+
+    def opening(self, song_id, count):
+        s = sl.read_song_file(os.path.join(self.ROOT, "songs", "%s.json" % song_id))
+        return [v.pitch if v.nid == sl.DUET_VIEW_ID else v.nid for v in s.view[:count]]
+
+    def test_openings(self):
+        # MIDI keys: c1 = 60.
+        cases = {
+            # Brahms' Lullaby: E E G, E E G, E G C' B A A G.
+            "100006": [64, 64, 67, 64, 64, 67, 64, 67, 72, 71, 69, 69, 67],
+            # London Bridge: G A G F E F G, D E F, E F G.
+            "200002": [67, 69, 67, 65, 64, 65, 67, 62, 64, 65, 64, 65, 67],
+            # The Blue Danube: D D F# A A, A' A', F#' F#'.
+            "100013": [62, 62, 66, 69, 69, 81, 81, 78, 78],
+            # Morning Mood: G E D C D E, G E D C, D-E D-E, G E G A E A G E D C.
+            "100014": [67, 64, 62, 60, 62, 64, 67, 64, 62, 60, 62, 62, 67, 64, 67, 69, 64, 69, 67, 64, 62, 60],
+        }
+        for song_id, want in cases.items():
+            with self.subTest(song=song_id):
+                self.assertEqual(self.opening(song_id, len(want)), want)
+
+    def test_london_bridge_rhythm(self):
+        # "Lon-don bridge is" takes a whole bar: G A G F on the four beats, not G then A-G together.
+        s = sl.read_song_file(os.path.join(self.ROOT, "songs", "200002.json"))
+        beat = s.view[1].time - s.view[0].time
+        onsets = [round((v.time - s.view[0].time) / beat, 3) for v in s.view[:13]]
+        self.assertEqual(onsets, [0, 1, 2, 3, 4, 5, 6, 8, 9, 10, 12, 13, 14])
+
+
 if __name__ == "__main__":
     unittest.main()

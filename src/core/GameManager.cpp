@@ -171,10 +171,15 @@ void GameManager::IEInitGame() {
 
 void GameManager::Request(const std::string& url, void (GameManager::*handler)(const eng::HttpResponse&)) {
     ++pendingRequests_;
-    http_.Get(url, [this, handler](const eng::HttpResponse& r) {
-        --pendingRequests_;
-        (this->*handler)(r);
-    });
+    eng::HttpRequestOptions options;
+    options.maxBytes = kMaxConfigFileBytes;
+    http_.Get(
+        url,
+        [this, handler](const eng::HttpResponse& r) {
+            --pendingRequests_;
+            (this->*handler)(r);
+        },
+        {}, std::move(options));
 }
 
 void GameManager::OnVersionReply(const eng::HttpResponse& response) {

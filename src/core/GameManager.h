@@ -206,6 +206,8 @@ private:
     StoreDataModel m_storeDataModel;
     std::vector<ConfigUserLevelItem> configUserLevelItems;
     eng::HttpClient http_;
+    // The configuration files and song lists are small; a larger answer is no file of ours.
+    static constexpr uint64_t kMaxConfigFileBytes = 2u << 20;
     int pendingRequests_ = 0;
 };
 

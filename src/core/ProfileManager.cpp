@@ -314,7 +314,8 @@ void ProfileManager::PostBalanceChanged(Counted kind) {
 
 int ProfileManager::ShownValue(Counted kind) const {
     auto it = counts_.find(kind);
-    return it != counts_.end() && it->second.running ? it->second.shown : Balance(kind);
+    if (it == counts_.end()) return Balance(kind);
+    return it->second.running ? it->second.shown : Balance(kind) - it->second.held;
 }
 
 int ProfileManager::ShownDiamond() const { return ShownValue(Counted::Diamond); }
@@ -324,24 +325,52 @@ int ProfileManager::ShownLife() const { return ShownValue(Counted::Life); }
 void ProfileManager::AddDiamond(int value) { AddAnimated(Counted::Diamond, value); }
 void ProfileManager::AddCoin(int value) { AddAnimated(Counted::Coin, value); }
 void ProfileManager::AddLife(int value) { AddAnimated(Counted::Life, value); }
+void ProfileManager::AddCoinShownLater(int value) { AddHeld(Counted::Coin, value); }
+void ProfileManager::AddDiamondShownLater(int value) { AddHeld(Counted::Diamond, value); }
+void ProfileManager::RevealCoin(int value) { Reveal(Counted::Coin, value); }
+void ProfileManager::RevealDiamond(int value) { Reveal(Counted::Diamond, value); }
+
+void ProfileManager::PlayGainSound(Counted kind) {
+    switch (kind) {
+        case Counted::Diamond: SoundManager::Instance()->PlaySound(SoundManager::DIAMOND); break;
+        case Counted::Coin: SoundManager::Instance()->PlaySound(SoundManager::COIN); break;
+        case Counted::Life: SoundManager::Instance()->PlaySound(SoundManager::LIFE); break;
+    }
+}
 
 void ProfileManager::AddAnimated(Counted kind, int value) {
     if (value == 0) return;
-    if (value > 0) {
-        switch (kind) {
-            case Counted::Diamond: SoundManager::Instance()->PlaySound(SoundManager::DIAMOND); break;
-            case Counted::Coin: SoundManager::Instance()->PlaySound(SoundManager::COIN); break;
-            case Counted::Life: SoundManager::Instance()->PlaySound(SoundManager::LIFE); break;
-        }
-    }
+    if (value > 0) PlayGainSound(kind);
     CountUp& count = counts_[kind];
     // The amount is the player's as soon as it is given: stored and saved now, so that another
     // count, a purchase or quitting mid-count can neither lose it nor spend it twice.
-    int from = count.running ? count.shown : Balance(kind);
+    int from = ShownValue(kind);
     int target = SaturatingAdd(Balance(kind), value);
     StoreBalance(kind, target);
     SaveLocalUserData();
+    CountTowards(kind, from, target - count.held);
+}
 
+void ProfileManager::AddHeld(Counted kind, int value) {
+    if (value <= 0) return;
+    CountUp& count = counts_[kind];
+    StoreBalance(kind, SaturatingAdd(Balance(kind), value));
+    count.held = SaturatingAdd(count.held, value);
+    SaveLocalUserData();
+}
+
+void ProfileManager::Reveal(Counted kind, int value) {
+    CountUp& count = counts_[kind];
+    value = std::min(value, count.held);
+    if (value <= 0) return;
+    PlayGainSound(kind);
+    int from = ShownValue(kind);
+    count.held -= value;
+    CountTowards(kind, from, Balance(kind) - count.held);
+}
+
+void ProfileManager::CountTowards(Counted kind, int from, int target) {
+    CountUp& count = counts_[kind];
     // A count already running turns towards the new balance from the value it shows.
     long long distance = static_cast<long long>(target) - from;
     long long step = std::max<long long>(1, std::llabs(distance) / (kind == Counted::Coin ? 30 : 20));

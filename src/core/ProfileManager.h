@@ -97,6 +97,12 @@ public:
     // counts up, and the change event is posted when the count ends.
     void AddDiamond(int value);
     void AddCoin(int value);
+    // An award stored and saved now whose count-up waits: what the bar shows stays behind by the
+    // amount until the matching Reveal (a fly-in that lands, a popup that is taken).
+    void AddCoinShownLater(int value);
+    void AddDiamondShownLater(int value);
+    void RevealCoin(int value);
+    void RevealDiamond(int value);
     void AddLife(int value);
     // The value a count-up currently shows, or the balance when none runs.
     int ShownDiamond() const;
@@ -138,9 +144,14 @@ private:
         int shown = 0;
         int target = 0;
         int step = 1;
+        int held = 0;  // stored, not yet shown
     };
 
     void AddAnimated(Counted kind, int value);
+    void AddHeld(Counted kind, int value);
+    void Reveal(Counted kind, int value);
+    void CountTowards(Counted kind, int from, int target);
+    void PlayGainSound(Counted kind);
     eng::Task RunCountUp(Counted kind);
     void EndCountUp(Counted kind);
     int Balance(Counted kind) const;

@@ -71,8 +71,9 @@ void UIPopUpLevelUp::OnReceiveButton() {
     if (isTakeReward) return;
     SoundManager::Instance()->PlayButtonSound();
     auto* profile = ProfileManager::Instance();
-    profile->AddDiamond(diamondAdded);
-    profile->AddCoin(coinAdded);
+    // Paid when the level was reached; taking it counts it up on the bar.
+    profile->RevealDiamond(diamondAdded);
+    profile->RevealCoin(coinAdded);
     isTakeReward = true;
     if (auto* o = objNormal.Get()) o->SetActive(false);
     if (profile->Level() < DOUBLE_REWARD_MIN_LEVEL || !AdsController::HasVideoRewawrded()) {
@@ -112,13 +113,12 @@ void UIPopUpLevelUp::ClosePopUp(bool hasSound, bool closeByButtonBack) {
 }
 
 void UIPopUpLevelUp::OnDestroy() {
-    // Leaving the scene with the reward still offered (the result screen's home key is on the
-    // back-key stack above this popup's) would lose it: it is paid on the way out.
+    // Leaving the scene with the reward still offered: it was paid when the level was reached,
+    // so it is only shown.
     if (hasReward_ && !isTakeReward && ProfileManager::HasInstance()) {
         isTakeReward = true;
-        eng::Log::Info("[UIPopUpLevelUp] Reward paid as the popup went away");
-        ProfileManager::Instance()->AddDiamond(diamondAdded);
-        ProfileManager::Instance()->AddCoin(coinAdded);
+        ProfileManager::Instance()->RevealDiamond(diamondAdded);
+        ProfileManager::Instance()->RevealCoin(coinAdded);
     }
 }
 

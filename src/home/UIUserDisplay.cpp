@@ -55,7 +55,8 @@ void UIUserDisplay::OnDisable() {
 }
 
 void UIUserDisplay::OnDestroy() {
-    // Whatever is still flying or waiting for its popup is the player's all the same.
+    // Whatever is still flying or waiting for its popup was credited when it was given: it is
+    // only shown now.
     std::vector<Flight> flying = std::move(flights_);
     flights_.clear();
     if (ProfileManager::HasInstance()) {
@@ -63,19 +64,15 @@ void UIUserDisplay::OnDestroy() {
         if (levelUpWaiting_ && GameManager::HasInstance()) levels = GameManager::Instance()->ListLevelUp();
         for (Flight& f : flying) {
             f.tween.Kill();
-            if (f.kind != Reward::Exp) {
-                Credit(f.kind, f.amount);
-                continue;
-            }
-            std::vector<int> reached = ProfileManager::Instance()->AddExpForUser(f.amount);
-            levels.insert(levels.end(), reached.begin(), reached.end());
+            Reveal(f.award);
         }
         if (!levels.empty()) {
-            eng::Log::Info("[UIUserDisplay] Level-up reward paid without its popup");
-            LevelUpReward::Of(levels).Pay();
+            Award waiting;
+            waiting.kind = Reward::Exp;
+            waiting.shownLater = true;
+            waiting.levels = levels;
+            Reveal(waiting);
         }
-    } else if (!flying.empty()) {
-        eng::Log::Warning("[UIUserDisplay] No profile to credit the rewards in flight");
     }
     levelUpWaiting_ = false;
     if (s_instance == this) s_instance.Reset();
@@ -122,8 +119,9 @@ void UIUserDisplay::ShowDiamond(int value) { SetText(txtDiamond, std::to_string(
 void UIUserDisplay::OnLifeChanged(const EventParam&) { ShowLife(); }
 void UIUserDisplay::OnLevelChanged(const EventParam&) { ShowLevel(); }
 void UIUserDisplay::OnExpChanged(const EventParam&) { ShowLevel(); }
-void UIUserDisplay::OnCoinChanged(const EventParam&) { ShowCoin(ProfileManager::Instance()->Coin()); }
-void UIUserDisplay::OnDiamondChanged(const EventParam&) { ShowDiamond(ProfileManager::Instance()->Diamond()); }
+// What is shown, not the balance: an award that is stored but still flying is not on the bar yet.
+void UIUserDisplay::OnCoinChanged(const EventParam&) { ShowCoin(ProfileManager::Instance()->ShownCoin()); }
+void UIUserDisplay::OnDiamondChanged(const EventParam&) { ShowDiamond(ProfileManager::Instance()->ShownDiamond()); }
 void UIUserDisplay::OnAchievementTaked(const EventParam&) { CheckBadge(); }
 
 void UIUserDisplay::Update() {
@@ -166,11 +164,56 @@ void UIUserDisplay::ShowPopUp(int index) {
 
 // ---- Fly-ins ----
 
-void UIUserDisplay::AnimationExpAdd(int expAdd, eng::Vec3 startPos) { Fly(Reward::Exp, expAdd, startPos); }
-void UIUserDisplay::AnimationCoinAdd(int coinAdd, eng::Vec3 startPos) { Fly(Reward::Coin, coinAdd, startPos); }
-void UIUserDisplay::AnimationDiamondAdd(int diamondAdd, eng::Vec3 startPos) { Fly(Reward::Diamond, diamondAdd, startPos); }
+void UIUserDisplay::AnimationExpAdd(int expAdd, eng::Vec3 startPos) { FlyIn(Credit(Reward::Exp, expAdd, true), startPos); }
+void UIUserDisplay::AnimationCoinAdd(int coinAdd, eng::Vec3 startPos) { FlyIn(Credit(Reward::Coin, coinAdd, true), startPos); }
+void UIUserDisplay::AnimationDiamondAdd(int diamondAdd, eng::Vec3 startPos) {
+    FlyIn(Credit(Reward::Diamond, diamondAdd, true), startPos);
+}
 
-void UIUserDisplay::Fly(Reward kind, int amount, eng::Vec3 startPos) {
+UIUserDisplay::Award UIUserDisplay::Credit(Reward kind, int amount, bool shownLater) {
+    Award award;
+    award.kind = kind;
+    award.amount = amount;
+    award.shownLater = shownLater;
+    ProfileManager* profile = ProfileManager::Instance();
+    switch (kind) {
+        case Reward::Coin: shownLater ? profile->AddCoinShownLater(amount) : profile->AddCoin(amount); break;
+        case Reward::Diamond: shownLater ? profile->AddDiamondShownLater(amount) : profile->AddDiamond(amount); break;
+        case Reward::Exp: {
+            // A level reached is paid at once; its popup only shows it (and offers the double).
+            award.levels = profile->AddExpForUser(amount);
+            if (award.levels.empty()) break;
+            LevelUpReward reward = LevelUpReward::Of(award.levels);
+            if (shownLater) {
+                profile->AddCoinShownLater(reward.coin);
+                profile->AddDiamondShownLater(reward.diamond);
+            } else {
+                reward.Pay();
+            }
+            break;
+        }
+    }
+    return award;
+}
+
+void UIUserDisplay::Reveal(const Award& award) {
+    if (!award.shownLater || !ProfileManager::HasInstance()) return;
+    ProfileManager* profile = ProfileManager::Instance();
+    switch (award.kind) {
+        case Reward::Coin: profile->RevealCoin(award.amount); break;
+        case Reward::Diamond: profile->RevealDiamond(award.amount); break;
+        case Reward::Exp:
+            if (!award.levels.empty()) {
+                LevelUpReward reward = LevelUpReward::Of(award.levels);
+                profile->RevealCoin(reward.coin);
+                profile->RevealDiamond(reward.diamond);
+            }
+            break;
+    }
+}
+
+void UIUserDisplay::FlyIn(Award award, eng::Vec3 startPos) {
+    const Reward kind = award.kind;
     eng::Ref<eng::GameObject> target = kind == Reward::Exp ? levelObj : kind == Reward::Coin ? coinObj : diamondObj;
     eng::Ref<eng::GameObject> effect = kind == Reward::Exp    ? effectExpAdded
                                        : kind == Reward::Coin ? effectCoinAdded
@@ -198,7 +241,7 @@ void UIUserDisplay::Fly(Reward kind, int amount, eng::Vec3 startPos) {
         if (auto* fx = effect.Get()) fx->SetActive(false);
         Arrive(id);
     });
-    flights_.push_back({id, kind, amount, tween});
+    flights_.push_back({id, std::move(award), tween});
 }
 
 void UIUserDisplay::Arrive(int id) {
@@ -206,21 +249,18 @@ void UIUserDisplay::Arrive(int id) {
     if (it == flights_.end()) return;
     Flight flight = *it;
     flights_.erase(it);
-    Credit(flight.kind, flight.amount);
+    Landed(flight.award);
 }
 
-void UIUserDisplay::Credit(Reward kind, int amount) {
-    switch (kind) {
-        case Reward::Coin: ProfileManager::Instance()->AddCoin(amount); break;
-        case Reward::Diamond: ProfileManager::Instance()->AddDiamond(amount); break;
-        case Reward::Exp: ExpAdd(amount); break;
+void UIUserDisplay::Landed(const Award& award) {
+    if (award.kind != Reward::Exp) {
+        Reveal(award);
+        return;
     }
-}
-
-void UIUserDisplay::ExpAdd(int expAdd) {
+    ShowLevel();
     std::vector<int>& levels = GameManager::Instance()->ListLevelUp();
-    std::vector<int> reached = ProfileManager::Instance()->AddExpForUser(expAdd);
-    // A second award while the first waits for its popup joins it: one popup pays both.
+    const std::vector<int>& reached = award.levels;
+    // A second award while the first waits for its popup joins it: one popup shows both.
     if (!levelUpWaiting_) levels.clear();
     levels.insert(levels.end(), reached.begin(), reached.end());
     if (!levels.empty() && !levelUpWaiting_) {
@@ -236,8 +276,15 @@ eng::Task UIUserDisplay::WaitToShowLevelUp() {
         co_await eng::WaitFrame();
     }
     levelUpWaiting_ = false;
-    if (UIPopUpManager* popups = UIPopUpManager::Instance())
-        popups->CreatePopUp(uiLevelUpPopUp, PopUpAppearType::None, 0.4f, {0, 0, 0}, false, true);
+    UIPopUpManager* popups = UIPopUpManager::Instance();
+    if (!popups || !popups->CreatePopUp(uiLevelUpPopUp, PopUpAppearType::None, 0.4f, {0, 0, 0}, false, true)) {
+        // No popup to take it: the reward shows on the bar at once.
+        Award waiting;
+        waiting.kind = Reward::Exp;
+        waiting.shownLater = true;
+        waiting.levels = GameManager::Instance()->ListLevelUp();
+        Reveal(waiting);
+    }
 }
 
 // ---- Side panels ----

@@ -65,9 +65,26 @@ public:
     void ShowPopUp(int index);
     void PopUpCantBoughtSong(int index) { ShowPopUp(index); }
 
+    // Each credits the award at once (stored and saved) and flies it to the bar, which shows it
+    // when it lands.
     void AnimationExpAdd(int expAdd, eng::Vec3 startPos);
     void AnimationCoinAdd(int coinAdd, eng::Vec3 startPos);
     void AnimationDiamondAdd(int diamondAdd, eng::Vec3 startPos);
+
+    enum class Reward { Exp, Coin, Diamond };
+    // An award already stored: with `shownLater` its coins and diamonds (and a level-up's) stay
+    // off the bar until Reveal or its flight shows them.
+    struct Award {
+        Reward kind = Reward::Coin;
+        int amount = 0;
+        bool shownLater = false;
+        std::vector<int> levels;  // levels an experience award reached
+    };
+    static Award Credit(Reward kind, int amount, bool shownLater);
+    // Flies an award credited before to the bar.
+    void FlyIn(Award award, eng::Vec3 startPos);
+    // Shows on the bar what an award held back (no flight, no popup).
+    static void Reveal(const Award& award);
 
     void ShowCoin(int value) override;
     void ShowDiamond(int value) override;
@@ -96,18 +113,14 @@ public:
     bool IsLevelUpWaiting() const { return levelUpWaiting_; }
 
 private:
-    enum class Reward { Exp, Coin, Diamond };
     struct Flight {
         int id = 0;
-        Reward kind = Reward::Coin;
-        int amount = 0;
+        Award award;
         eng::TweenHandle tween;
     };
 
-    void Fly(Reward kind, int amount, eng::Vec3 startPos);
     void Arrive(int id);
-    void Credit(Reward kind, int amount);
-    void ExpAdd(int expAdd);
+    void Landed(const Award& award);
     eng::Task WaitToShowLevelUp();
     void ShowProfileInfo();
     void ShowLevel();

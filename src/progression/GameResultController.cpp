@@ -76,6 +76,11 @@ void GameResultController::Awake() {
 }
 
 void GameResultController::OnDestroy() {
+    // Awards credited but not flown yet are shown on the bar as the screen goes.
+    if (awardsDecided_ && !awardsShown_) {
+        UIUserDisplay::Reveal(expAward_);
+        UIUserDisplay::Reveal(coinAward_);
+    }
     if (s_instance == this) s_instance.Reset();
 }
 
@@ -218,6 +223,7 @@ void GameResultController::RiseTo(const eng::Ref<eng::GameObject>& target, eng::
 }
 
 eng::Task GameResultController::IEAnimGameResult() {
+    DecideAwards();
     step_ = Step::Suggestion;
     RandomSong();
 
@@ -308,6 +314,22 @@ void GameResultController::ShowNewBest() {
 }
 
 void GameResultController::CheckScore() {
+    if (newBest_) {
+        ShowNewBest();
+    } else if (GameManager::PlayMode == PlayMode::SongUpload || !GameManager::CurrentSong()) {
+        Show(txtNewBestScore, false);
+    } else {
+        if (auto* t = txtBestScore.Get()) {
+            t->gameObject()->SetActive(true);
+            t->text = eng::Format(ScriptLocalization::HIGHEST_SCORE(), bestScoreShown_);
+        }
+        Show(txtNewBestScore, false);
+    }
+}
+
+void GameResultController::DecideAwards() {
+    if (awardsDecided_) return;
+    awardsDecided_ = true;
     SongPtr song = GameManager::CurrentSong();
     std::string name = song ? song->Name : std::string();
     // Read before anything below writes the row.
@@ -326,20 +348,16 @@ void GameResultController::CheckScore() {
         SongItemModel row;
         if (it != rows.end()) {
             if (it->highestScore < score) {
-                ShowNewBest();
+                newBest_ = true;
                 it->highestScore = score;
             } else {
-                if (auto* t = txtBestScore.Get()) {
-                    t->gameObject()->SetActive(true);
-                    t->text = eng::Format(ScriptLocalization::HIGHEST_SCORE(), it->highestScore);
-                }
-                Show(txtNewBestScore, false);
+                bestScoreShown_ = it->highestScore;
             }
             it->highestStar = std::max(it->highestStar, stars);
             it->highestCrown = std::max(it->highestCrown, crowns);
             row = *it;
         } else {
-            ShowNewBest();
+            newBest_ = true;
             row = {name, score, stars, crowns};
         }
         ProfileManager::Instance()->UpdateSongScore(row);
@@ -354,10 +372,7 @@ void GameResultController::CheckScore() {
         AchievementHelper::Instance()->LogAchievement(AchievementHelper::SONG_3_CROWN_DAILY, 1, false);
     }
     AchievementHelper::Instance()->SaveAchievementData();
-}
 
-void GameResultController::AddExp() {
-    SongPtr song = GameManager::CurrentSong();
     GameResultExpInput in;
     in.level = ProfileManager::Instance()->Level();
     in.lvToUnlock = song ? song->LvToUnlock : 0;
@@ -367,28 +382,33 @@ void GameResultController::AddExp() {
     in.bestStars = bestStar_;
     in.bestCrowns = bestCrown_;
     expAdded = GameResultExp::Compute(in);
+    coinAdded = score / 10;
+    // With a bar on screen the amounts wait for their fly-ins to show; without one they show now.
+    const bool bar = UIUserDisplay::Instance() != nullptr;
+    expAward_ = UIUserDisplay::Credit(UIUserDisplay::Reward::Exp, expAdded, bar);
+    coinAward_ = UIUserDisplay::Credit(UIUserDisplay::Reward::Coin, coinAdded, bar);
+    if (!bar) GameManager::Instance()->ListLevelUp() = expAward_.levels;
+}
 
+void GameResultController::AddExp() {
     eng::Vec3 from{};
     if (auto* t = txtExpAdded.Get()) {
         t->text = "+" + std::to_string(expAdded) + " XP";
         from = t->gameObject()->WorldPosition();
     }
-    if (auto* bar = UIUserDisplay::Instance()) {
-        bar->AnimationExpAdd(expAdded, from);
-    } else {
-        GameManager::Instance()->ListLevelUp() = ProfileManager::Instance()->AddExpForUser(expAdded);
-    }
+    if (auto* bar = UIUserDisplay::Instance()) bar->FlyIn(expAward_, from);
+    else UIUserDisplay::Reveal(expAward_);
 }
 
 void GameResultController::AddCoin() {
-    coinAdded = CounterGame::GetValue(KeyCounter::Score) / 10;
     eng::Vec3 from{};
     if (auto* t = txtCoinAdded.Get()) {
         t->text = "+" + std::to_string(coinAdded);
         from = t->gameObject()->WorldPosition();
     }
-    if (auto* bar = UIUserDisplay::Instance()) bar->AnimationCoinAdd(coinAdded, from);
-    else ProfileManager::Instance()->AddCoin(coinAdded);
+    if (auto* bar = UIUserDisplay::Instance()) bar->FlyIn(coinAward_, from);
+    else UIUserDisplay::Reveal(coinAward_);
+    awardsShown_ = true;
 }
 
 void GameResultController::CreatePopupFreeDiamond() {

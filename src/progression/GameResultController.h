@@ -8,6 +8,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Math.h"
 #include "platform/engine/Task.h"
+#include "home/UIUserDisplay.h"
 #include "songs/SongDataModel.h"
 
 namespace eng {
@@ -51,6 +52,11 @@ public:
 
     bool isShowingBonus = false;
     bool isShowAds = false;
+    bool awardsDecided_ = false;
+    bool awardsShown_ = false;
+    bool newBest_ = false;
+    int bestScoreShown_ = 0;
+    UIUserDisplay::Award expAward_, coinAward_;
     int expAdded = 0;
     int coinAdded = 0;
     SongPtr m_nextSong;
@@ -74,6 +80,9 @@ public:
 
     void DisplayButtonFunction();
     void RandomSong();
+    // Credits and saves the game's best results, experience (with its level-ups) and coins; the
+    // sequence then only shows them, so that quitting mid-way loses nothing.
+    void DecideAwards();
     void CheckScore();
     void AddExp();
     void AddCoin();

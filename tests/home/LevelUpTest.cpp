@@ -72,21 +72,23 @@ TEST_F(LevelUpFixture, LevelUpClimbOfTwoLevelsShowsBothAndOffersTheVideo) {
     EXPECT_EQ(rowName(0), "Old Mill");
     EXPECT_EQ(rowName(1), "Far Shore");
 
-    // The close button does nothing before the reward is taken.
+    // The close button does nothing before the reward is taken. The reward was paid (and
+    // saved) when the levels were reached: the popup only shows it.
     ui->Click(popup + "/Panel/ButtonClose");
     EXPECT_TRUE(Shown(popup));
-    EXPECT_EQ(record().diamond, 0);
+    EXPECT_EQ(record().diamond, 9);
+    EXPECT_EQ(profile_test::Stored()->diamond, 9);
 
     int coinsBefore = record().coin;
     ui->Click(popup + "/Panel/Normal/ButtonReceive");
-    EXPECT_EQ(record().coin, coinsBefore + 90);
+    EXPECT_EQ(record().coin, coinsBefore);
     EXPECT_EQ(record().diamond, 9);
     EXPECT_TRUE(Shown(popup)) << "level 5 with a video ready offers the double";
     EXPECT_FALSE(Shown(popup + "/Panel/Normal"));
     Seconds(0.6f);
     EXPECT_TRUE(Shown(popup + "/Panel/DoubleReward"));
     ui->Click(popup + "/Panel/DoubleReward/ButtonReceiveDouble");
-    EXPECT_EQ(record().coin, coinsBefore + 180);
+    EXPECT_EQ(record().coin, coinsBefore + 90);
     EXPECT_EQ(record().diamond, 18);
     EXPECT_FALSE(Shown(popup));
     ui->PressBack();
@@ -106,9 +108,10 @@ TEST_F(LevelUpFixture, LevelUpBelowLevelFiveClosesWhenTaken) {
     Frames();
     EXPECT_EQ(record().level, 4);
     int coins = record().coin;
+    EXPECT_EQ(record().diamond, 4) << "paid on the level-up";
     ui->Click("UI_PopUp_LevelUp/Panel/Normal/ButtonReceive");
     EXPECT_FALSE(Shown("UI_PopUp_LevelUp"));
-    EXPECT_EQ(record().coin, coins + 40);
+    EXPECT_EQ(record().coin, coins);
     EXPECT_EQ(record().diamond, 4);
 }
 

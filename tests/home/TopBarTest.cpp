@@ -81,38 +81,39 @@ TEST_F(TopBarFixture, TopBarCountdownRefreshesEachSecondBelowFullLives) {
     EXPECT_FALSE(Shown(countdown));
 }
 
-TEST_F(TopBarFixture, TopBarCoinFlyInPaysOnArrivalAndCountsUpInTwos) {
+TEST_F(TopBarFixture, TopBarCoinFlyInIsStoredAtOnceAndCountsUpOnArrival) {
     profile()->SetCoin(100);
     eng::Vec3 from = eng::GameObject::Find("Canvas/TopBar/Bar")->WorldPosition() - eng::Vec3{0, 800, 0};
     bar()->AnimationCoinAdd(60, from);
+    // The coins are the player's (and saved) the moment they are given; the bar waits.
+    EXPECT_EQ(record().coin, 160);
     EXPECT_TRUE(Shown("TopBar/EffectCoin"));
     Seconds(0.78f);
-    EXPECT_EQ(record().coin, 100);
     EXPECT_EQ(Coins(), "100");
     // The effect nears the coin counter on a straight path.
     eng::Vec3 target = bar()->coinObj->WorldPosition();
     eng::Vec3 fx = bar()->effectCoinAdded->WorldPosition();
     EXPECT_LT((fx - target).Length(), (from - target).Length() * 0.1f);
-    ASSERT_TRUE(StepUntil([&] { return record().coin == 160; }, 0.2));
-    EXPECT_FALSE(Shown("TopBar/EffectCoin"));
+    ASSERT_TRUE(StepUntil([&] { return !Shown("TopBar/EffectCoin"); }, 0.2));
     EXPECT_EQ(Coins(), "102");
     Frames();
     EXPECT_EQ(Coins(), "104");
     Seconds(1);
     EXPECT_EQ(Coins(), "160");
+    EXPECT_EQ(record().coin, 160);
 }
 
 TEST_F(TopBarFixture, TopBarDiamondAndExperienceFlyInsLandAtTheirCounters) {
     record().currentEXP = 0;
     bar()->AnimationDiamondAdd(3, {0, 0, 0});
     bar()->AnimationExpAdd(40, {0, 0, 0});
+    EXPECT_EQ(record().diamond, 3) << "stored when given";
+    EXPECT_EQ(record().currentEXP, 40);
     Seconds(0.74f);
-    EXPECT_EQ(record().diamond, 0);
+    EXPECT_EQ(ui->GetText("TopBar/Bar/ButtonDiamond/Value"), "0");
     Seconds(0.03f);
-    EXPECT_EQ(record().diamond, 3) << "diamonds fly 0.75 s";
-    EXPECT_EQ(record().currentEXP, 0);
-    Seconds(0.05f);
-    EXPECT_EQ(record().currentEXP, 40) << "experience flies 0.8 s";
+    Seconds(0.5f);
+    EXPECT_EQ(ui->GetText("TopBar/Bar/ButtonDiamond/Value"), "3") << "diamonds fly 0.75 s";
     EXPECT_FLOAT_EQ(ui->GetFill("TopBar/Bar/ButtonLevel/ExpBar/ImageExp"), 40.0f / 200.0f);
 }
 

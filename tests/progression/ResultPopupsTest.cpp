@@ -56,11 +56,12 @@ TEST_F(ResultFixture, ResultBonusOnlyWithGiftsAndTheSequenceWaitsForIt) {
     ASSERT_NE(animator, nullptr);
     EXPECT_EQ(animator->currentState(), UIPopUpBonus::GIFT_OPENING);
     ui->ClickAt({540, 300});  // and a second tap does not open it again
+    // The game's own 4 coins were credited when the screen opened.
     Seconds(0.8f);
-    EXPECT_EQ(record().coin, 0);
+    EXPECT_EQ(record().coin, 4);
     Seconds(0.3f);
     EXPECT_TRUE(bonus->canClosePopUp);
-    EXPECT_EQ(record().coin, bonus->numberCoin);
+    EXPECT_EQ(record().coin, 4 + bonus->numberCoin);
     EXPECT_EQ(record().diamond, bonus->numberDiamond);
     EXPECT_EQ(record().life, 3 + bonus->numberHeart);
     Seconds(4.5f);
@@ -133,10 +134,12 @@ TEST_F(ResultFixture, ResultFreeGiftPaysAfterTheVideoAndTheFlight) {
     ui->Click("UI_PopUp_FreeGift_GameResult/Panel/ButtonTakeRewards");
     EXPECT_FALSE(Shown("UI_PopUp_FreeGift_GameResult"));
     EXPECT_EQ(LoggedEvents(UIPopUpFreeGiftGameResult::VIEW_ADS_TO_DOUBLE_GAMEOVER), 1);
-    EXPECT_EQ(record().coin, 0);
-    Seconds(0.9f);
+    // Paid when the video is watched; the fly-ins show it on the bar.
     EXPECT_EQ(record().coin, 200);
     EXPECT_EQ(record().diamond, 2);
+    EXPECT_EQ(ui->GetText("TopBar/Bar/ButtonCoin/Value"), "0");
+    Seconds(1.5f);
+    EXPECT_EQ(ui->GetText("TopBar/Bar/ButtonCoin/Value"), "200");
 }
 
 TEST_F(ResultFixture, ResultFreeGiftWithoutVideoTellsThePlayer) {

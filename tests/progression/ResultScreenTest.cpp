@@ -1,6 +1,7 @@
 // The result screen driven through the headless app: what it shows, what it stores, what its
 // buttons start.
 #include "ResultTestSupport.h"
+#include "home/LevelUpReward.h"
 
 #include "core/HighScoreManager.h"
 #include "core/ScriptLocalization.h"
@@ -112,31 +113,40 @@ TEST_F(ResultFixture, ResultUploadedSongStoresNoBestButCountsAchievements) {
         EXPECT_EQ(AchievementHelper::Instance()->GetPropertyValue(property), 1) << property;
 }
 
-TEST_F(ResultFixture, ResultExperienceAndCoinsArriveWhenTheirIconsLand) {
+TEST_F(ResultFixture, ResultAwardsAreStoredWhenTheScreenOpensAndShownWhenTheirIconsLand) {
     record().listHightScore.clear();
     Game("Morning Bell", 100, 3);  // 463 experience, 10 coins
     record().currentEXP = 0;
     record().coin = 5;
     // Level 1 needs 100, level 2 needs 200: 463 reaches level 3 with 163 left.
     OpenResult();
+    Frames();
+    // Decided and saved at once: a kill from here on loses nothing.
+    auto stored = profile_test::Stored();
+    ASSERT_TRUE(stored);
+    const int levelCoins = LevelUpReward::Of({2, 3}).coin;  // the level-ups are paid with them
+    EXPECT_EQ(stored->coin, 15 + levelCoins);
+    EXPECT_EQ(stored->level, 3);
+    EXPECT_EQ(stored->currentEXP, 163);
+    ASSERT_EQ(stored->listHightScore.size(), 1u);
+    EXPECT_EQ(stored->listHightScore[0].highestScore, 100);
+    EXPECT_EQ(ui->GetText("TopBar/Bar/ButtonCoin/Value"), "5") << "the bar waits for the fly-in";
+
     ASSERT_TRUE(RunTo(Step::Rewards));
     EXPECT_EQ(result()->expAdded, 463);
     EXPECT_EQ(result()->coinAdded, 10);
     EXPECT_EQ(ui->GetText("Result/RewardsEndGame/TextExpAdded"), "+463 XP");
     EXPECT_EQ(ui->GetText("Result/RewardsEndGame/TextCoinAdded"), "+10");
     Seconds(0.7f);
-    EXPECT_EQ(record().coin, 5) << "nothing is paid while the icons fly";
-    EXPECT_EQ(record().level, 1);
     EXPECT_EQ(UIUserDisplay::Instance()->PendingFlights(), 2);
+    EXPECT_EQ(ui->GetText("TopBar/Bar/ButtonCoin/Value"), "5");
     Seconds(0.2f);
     EXPECT_EQ(UIUserDisplay::Instance()->PendingFlights(), 0);
-    EXPECT_EQ(record().coin, 15);
+    Seconds(1);
+    EXPECT_EQ(ui->GetText("TopBar/Bar/ButtonCoin/Value"), "15") << "the level reward shows when its popup is taken";
+    EXPECT_EQ(record().coin, 15 + levelCoins);
     EXPECT_EQ(record().level, 3);
     EXPECT_EQ(record().currentEXP, 163);
-    auto stored = profile_test::Stored();
-    ASSERT_TRUE(stored);
-    EXPECT_EQ(stored->coin, 15);
-    EXPECT_EQ(stored->level, 3);
 }
 
 TEST_F(ResultFixture, ResultLeavingDuringTheFlightLosesNothing) {

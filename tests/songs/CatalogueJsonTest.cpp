@@ -1,6 +1,8 @@
 #include "tambrel/BuildPaths.h"
 #include <gtest/gtest.h>
 
+#include "core/ConfigMerge.h"
+
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -118,6 +120,23 @@ TEST(CatalogueJson, BuiltInCatalogueHoldsTheSongsTheGameNames) {
         EXPECT_GT(row.ExpNeedtoNextLevel, 0) << row.level;
         for (int id : row.SongReward) EXPECT_TRUE(ids.count(id)) << "level " << row.level << " song " << id;
     }
+}
+
+TEST(CatalogueJson, TheEasiestLevelSongsUnlockEarly) {
+    // Songs that start at 2.2 tiles a second or less are beginners' songs: they unlock in the
+    // first levels, wherever their row comes from.
+    auto store = ParseStoreDataModel(ReadResource("Database/music_json.json"));
+    ASSERT_TRUE(store);
+    auto list = ParseListSongMusicConfig(ReadResource("ListSongMusicConfig.json"));
+    ASSERT_TRUE(list);
+    MergeSongMusicConfig(*store, *list);
+    int easy = 0;
+    for (const auto& s : store->listAllSongs) {
+        if (s->Type == SongDataModel::TypePremium || s->LvToUnlock < 1 || s->TilePerSecond[0] > 2.2f) continue;
+        ++easy;
+        EXPECT_LE(s->LvToUnlock, 5) << s->Name;
+    }
+    EXPECT_GE(easy, 5);
 }
 
 TEST(CatalogueJson, BuiltInConfigurationTextsRead) {

@@ -45,6 +45,7 @@ struct HttpRequest::State : std::enable_shared_from_this<HttpRequest::State> {
     std::string destination;
     long connectTimeoutMs = 0;
     long timeoutMs = 0;
+    uint64_t maxBytes = 0;  // 0: no limit
     HttpClient::CompleteFn onComplete;  // main thread only
     HttpClient::ProgressFn onProgress;  // main thread only
     std::weak_ptr<HttpClient::Impl> client;
@@ -81,6 +82,8 @@ struct HttpClient::Impl {
     std::shared_ptr<std::atomic<bool>> alive = std::make_shared<std::atomic<bool>>(true);
     std::atomic<long> connectTimeoutMs{long(kDefaultConnectTimeout.count())};
     std::atomic<long> timeoutMs{long(kDefaultTimeout.count())};
+    std::atomic<uint64_t> memoryLimit{kDefaultMemoryLimit};
+    std::atomic<uint64_t> fileLimit{kDefaultFileLimit};
     std::thread worker;
 
     Impl() {
@@ -200,6 +203,9 @@ struct HttpClient::Impl {
         curl_easy_setopt(e, CURLOPT_MAXREDIRS, 5L);
         curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, s->connectTimeoutMs);
         curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, s->timeoutMs);
+        // An announced length past the limit is refused before the body; the write callback
+        // checks the bytes that really come.
+        if (s->maxBytes > 0) curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(s->maxBytes));
         curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &Impl::OnWrite);
         curl_easy_setopt(e, CURLOPT_WRITEDATA, s.get());
         curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &Impl::OnHeader);
@@ -264,6 +270,7 @@ struct HttpClient::Impl {
             return;
         }
         if (code == CURLE_WRITE_ERROR && !s->writeError.empty()) message = s->writeError;
+        if (code == CURLE_FILESIZE_EXCEEDED) message = TooLarge(s->maxBytes);
         Complete(s, Failure(*s, HttpState::Error, message));
     }
 
@@ -325,10 +332,22 @@ struct HttpClient::Impl {
         });
     }
 
+    static std::string TooLarge(uint64_t limit) { return "the body is larger than the limit of " + std::to_string(limit) + " bytes"; }
+
     static size_t OnWrite(char* data, size_t size, size_t count, void* user) {
         auto* s = static_cast<HttpRequest::State*>(user);
         size_t length = size * count;
         s->received += length;
+        if (s->maxBytes > 0 && s->received > s->maxBytes) {
+            s->writeError = TooLarge(s->maxBytes);
+            return 0;
+        }
+        curl_off_t announced = -1;
+        curl_easy_getinfo(s->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced);
+        if (announced >= 0 && s->received > uint64_t(announced)) {
+            s->writeError = "more bytes than the announced " + std::to_string(announced);
+            return 0;
+        }
         if (s->fd < 0) {
             s->body.append(data, length);
             return length;
@@ -397,6 +416,11 @@ void HttpClient::SetConnectTimeout(std::chrono::milliseconds timeout) { impl_->c
 
 void HttpClient::SetTimeout(std::chrono::milliseconds timeout) { impl_->timeoutMs = long(timeout.count()); }
 
+void HttpClient::SetBodyLimits(uint64_t memoryBytes, uint64_t fileBytes) {
+    impl_->memoryLimit = memoryBytes;
+    impl_->fileLimit = fileBytes;
+}
+
 std::shared_ptr<HttpRequest> HttpClient::Get(const std::string& url, CompleteFn onComplete, ProgressFn onProgress,
                                              HttpRequestOptions options) {
     auto s = std::make_shared<HttpRequest::State>();
@@ -404,6 +428,8 @@ std::shared_ptr<HttpRequest> HttpClient::Get(const std::string& url, CompleteFn 
     s->destination = std::move(options.destination);
     s->connectTimeoutMs = options.connectTimeout ? long(options.connectTimeout->count()) : impl_->connectTimeoutMs.load();
     s->timeoutMs = options.timeout ? long(options.timeout->count()) : impl_->timeoutMs.load();
+    s->maxBytes = options.maxBytes ? *options.maxBytes
+                                   : (s->destination.empty() ? impl_->memoryLimit.load() : impl_->fileLimit.load());
     s->onComplete = std::move(onComplete);
     s->onProgress = std::move(onProgress);
     s->client = impl_;

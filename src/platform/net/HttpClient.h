@@ -49,6 +49,9 @@ struct HttpRequestOptions {
     // Override the client's time-outs for this request (zero: no limit).
     std::optional<std::chrono::milliseconds> connectTimeout;
     std::optional<std::chrono::milliseconds> timeout;
+    // Override the client's body limit for this request (zero: no limit). A body announced or
+    // found larger ends the request as an Error; nothing past the limit is kept.
+    std::optional<uint64_t> maxBytes;
 };
 
 // Handle of one request, shared with the client.
@@ -87,9 +90,14 @@ public:
     // request. Zero means no limit.
     void SetConnectTimeout(std::chrono::milliseconds timeout);
     void SetTimeout(std::chrono::milliseconds timeout);
+    // Defaults for later requests: the largest body kept in memory, and the largest saved to a
+    // file. Zero means no limit.
+    void SetBodyLimits(uint64_t memoryBytes, uint64_t fileBytes);
 
     static constexpr std::chrono::milliseconds kDefaultConnectTimeout{15000};
     static constexpr std::chrono::milliseconds kDefaultTimeout{300000};
+    static constexpr uint64_t kDefaultMemoryLimit = 8u << 20;
+    static constexpr uint64_t kDefaultFileLimit = 512u << 20;
 
     struct Impl;
 

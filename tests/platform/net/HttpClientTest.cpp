@@ -154,6 +154,14 @@ protected:
                                          return sink.write(part.data(), part.size());
                                      });
         });
+        // Never ends, with no length: only a limit stops it.
+        server_.Get("/endless", [this](const httplib::Request&, httplib::Response& res) {
+            res.set_chunked_content_provider("application/octet-stream", [this](size_t, httplib::DataSink& sink) {
+                if (stopping_) return false;
+                std::string part(16 * 1024, 'e');
+                return sink.write(part.data(), part.size());
+            });
+        });
         server_.Get("/to-hello", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/hello"); });
         server_.Get("/to-disk", [](const httplib::Request&, httplib::Response& res) {
             res.set_redirect("file:///etc/hostname");
@@ -290,6 +298,49 @@ TEST_F(NetHttp, TruncatedBodyIsAnErrorAndLeavesNoFile) {
         EXPECT_FALSE(out.response->error.empty());
     }
     EXPECT_EQ(dir.Files(), std::vector<std::string>{"Music/song.txt"});
+    EXPECT_EQ(ReadAll(dest), "old copy");
+}
+
+TEST_F(NetHttp, BodiesPastTheirLimitEndAsErrorsAndLeaveNoFile) {
+    TempDir dir;
+    fs::path dest = dir.Path() / "Music" / "song.txt";
+    fs::create_directories(dest.parent_path());
+    std::ofstream(dest) << "old copy";
+    struct Case {
+        const char* what;
+        const char* path;
+        bool toFile;
+        uint64_t limit;
+    };
+    for (const Case& c : {Case{"announced length past the limit", "/big", false, 100 * 1024},
+                          Case{"announced length past the limit, to a file", "/big", true, 100 * 1024},
+                          Case{"chunked body past the limit", "/chunked", false, 20000},
+                          Case{"chunked body past the limit, to a file", "/chunked", true, 20000},
+                          Case{"endless body", "/endless", false, 256 * 1024},
+                          Case{"endless body, to a file", "/endless", true, 256 * 1024}}) {
+        SCOPED_TRACE(c.what);
+        HttpRequestOptions o;
+        o.maxBytes = c.limit;
+        if (c.toFile) o.destination = dest.string();
+        auto out = Fetch(Url(c.path), o);
+        ASSERT_TRUE(out.response);
+        EXPECT_EQ(out.response->state, HttpState::Error);
+        EXPECT_NE(out.response->error.find("limit of " + std::to_string(c.limit)), std::string::npos) << out.response->error;
+        EXPECT_LE(out.response->body.size(), c.limit);
+    }
+    EXPECT_EQ(dir.Files(), std::vector<std::string>{"Music/song.txt"});
+    EXPECT_EQ(ReadAll(dest), "old copy");
+
+    // At the limit exactly it arrives whole; the client's defaults apply without an override.
+    HttpRequestOptions exact;
+    exact.maxBytes = kBigSize;
+    EXPECT_TRUE(Fetch(Url("/big"), exact).response->Ok());
+    client_->SetBodyLimits(1000, 1000);
+    auto capped = Fetch(Url("/chunked"));
+    EXPECT_EQ(capped.response->state, HttpState::Error);
+    HttpRequestOptions toFile;
+    toFile.destination = dest.string();
+    EXPECT_EQ(Fetch(Url("/chunked"), toFile).response->state, HttpState::Error);
     EXPECT_EQ(ReadAll(dest), "old copy");
 }
 
