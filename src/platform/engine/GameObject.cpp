@@ -315,6 +315,7 @@ std::map<std::string, TemplateBuilder>& TemplateMap() {
 
 void Templates::Register(const std::string& path, TemplateBuilder builder) { TemplateMap()[path] = std::move(builder); }
 bool Templates::Has(const std::string& path) { return TemplateMap().count(path) > 0; }
+void Templates::Unregister(const std::string& path) { TemplateMap().erase(path); }
 GameObject* Templates::Instantiate(const std::string& path, GameObject* parent) {
     auto it = TemplateMap().find(path);
     if (it == TemplateMap().end()) {

@@ -187,6 +187,7 @@ class Templates {
 public:
     static void Register(const std::string& path, TemplateBuilder builder);
     static bool Has(const std::string& path);
+    static void Unregister(const std::string& path);
     // Builds a new copy of the template; none when no template has that path.
     static GameObject* Instantiate(const std::string& path, GameObject* parent = nullptr);
     static void Clear();

@@ -232,7 +232,10 @@ void LoopListView::UpdateShown() {
     for (int pass = 0; pass < 6; ++pass) {
         RecomputePositions();
         float s = ScrollPos(), v = ViewLength();
-        std::vector<int> want;
+        // Scratch kept between calls (a warm list allocates nothing while it scrolls); no call
+        // nests, updating_ guards that.
+        std::vector<int>& want = wantScratch_;
+        want.clear();
         if (endless()) {
             float stride = defaultSize_ + itemSpacing;
             int a = static_cast<int>(std::floor((s - paddingStart) / stride));
@@ -244,8 +247,8 @@ void LoopListView::UpdateShown() {
             for (int i = std::max(0, static_cast<int>(first)); i < count_ && ItemPos(i) < s + v; ++i)
                 if (ItemPos(i) + ItemSize(i) > s) want.push_back(i);
         }
-        auto shown = shown_;
-        for (auto& r : shown) {
+        shownScratch_.assign(shown_.begin(), shown_.end());
+        for (auto& r : shownScratch_) {
             LoopListItem* item = r.Get();
             if (!item) continue;
             if (!std::binary_search(want.begin(), want.end(), item->ItemIndex)) Recycle(item);

@@ -120,6 +120,8 @@ private:
     std::map<std::string, TemplateBuilder> templates_;
     std::map<std::string, std::vector<Ref<LoopListItem>>> pool_;
     std::vector<Ref<LoopListItem>> shown_;  // in index order
+    std::vector<int> wantScratch_;
+    std::vector<Ref<LoopListItem>> shownScratch_;
     std::vector<float> sizes_;              // finite lists
     std::vector<float> starts_;             // prefix positions of finite lists
     bool positionsDirty_ = true;

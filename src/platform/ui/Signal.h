@@ -39,14 +39,26 @@ public:
     size_t Count() const { return listeners_.size(); }
 
     // Calls a copy of the list, so a listener may add or remove listeners; a listener that throws
-    // is logged and the others still run.
+    // is logged and the others still run. The outermost call copies into a kept buffer, so a
+    // signal that fires every frame allocates nothing once warm.
     void Invoke(Args... args) const {
-        auto copy = listeners_;
-        for (auto& l : copy) Engine::Guard([&] { l(args...); }, "UI listener");
+        if (listeners_.empty()) return;
+        if (depth_ > 0) {
+            auto copy = listeners_;
+            for (auto& l : copy) Engine::Guard([&] { l(args...); }, "UI listener");
+            return;
+        }
+        ++depth_;
+        scratch_.assign(listeners_.begin(), listeners_.end());
+        for (auto& l : scratch_) Engine::Guard([&] { l(args...); }, "UI listener");
+        scratch_.clear();
+        --depth_;
     }
 
 private:
     std::vector<Listener> listeners_;
+    mutable std::vector<Listener> scratch_;
+    mutable int depth_ = 0;
 };
 
 }  // namespace eng
