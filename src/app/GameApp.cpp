@@ -13,6 +13,8 @@
 #include "platform/audio/AudioService.h"
 #include "core/GameManager.h"
 #include "gameplay/AutoPlayer.h"
+#include "online/BattleAutoRun.h"
+#include "platform/sdk/rooms/RemoteRoomTransport.h"
 #include "platform/engine/Log.h"
 #include "platform/host/Host.h"
 #include "platform/host/Notifications.h"
@@ -87,6 +89,13 @@ AppOptions AppOptions::Parse(const std::vector<std::string>& args) {
                 if (!n) o.error = "--autoplay needs a song id, not '" + *v + "'";
                 else o.autoplay = static_cast<int>(*n);
             }
+        } else if (a == "--battle") {
+            if (auto v = value("--battle")) {
+                char* end = nullptr;
+                double n = std::strtod(v->c_str(), &end);
+                if (v->empty() || *end || !(n > 0) || n > 3600) o.error = "--battle needs seconds of play (up to 3600), not '" + *v + "'";
+                else o.battle = static_cast<float>(n);
+            }
         } else if (a == "--frames") {
             if (auto v = value("--frames")) {
                 auto n = WholeNumber(*v, 0, std::numeric_limits<int>::max());
@@ -107,7 +116,7 @@ std::string AppOptions::Usage() {
            "  --headless        run without a window and with silent audio\n"
            "  --data-dir DIR    keep the player's saves in DIR (default: the XDG data folder)\n"
            "  --content-url URL the content server (http://, file:// or a folder; default: the built-in folder)\n"
-           "  --server-url URL  the shared server for sign-in, cloud save and leaderboards (http://HOST:PORT;\n"
+           "  --server-url URL  the shared server for sign-in, cloud save, leaderboards and battles (http://HOST:PORT;\n"
            "                    default: none, every online service runs on this machine alone)\n"
            "  --frames N        run N frames, then quit\n"
            "  --screenshot FILE write the last frame to FILE as a PNG at exit (headless too)\n"
@@ -117,6 +126,10 @@ std::string AppOptions::Usage() {
            "  --autoplay ID     a perfect player plays song ID (in the window, or with --headless on a\n"
            "                    clock stepped 1/60 s at a time as fast as it goes) until three crowns\n"
            "                    or the end of the game, prints 'score=N stars=N crowns=N tiles=N' and quits\n"
+           "  --battle SECONDS  a random battle with nobody at the controls: the waiting room (other\n"
+           "                    players or bots), the countdown, then the perfect player on the room's song\n"
+           "                    for SECONDS of play; prints 'battle room=R song=ID players=N score=S\n"
+           "                    opponents=NAME:SCORE,...' and quits (real clock, also with --headless)\n"
            "  --help            show this text\n";
 }
 
@@ -146,6 +159,10 @@ GameApp::GameApp(AppOptions options) : options_(std::move(options)) {
     audioHook_ = engine_->AddHook(eng::FramePhase::Render, [] { eng::AudioService::Get().Update(); });
     if (!options_.contentUrl.empty()) GameManager::SetContentUrl(options_.contentUrl);
     eng::OnlineServices::SetServerUrl(options_.serverUrl);
+    if (!options_.serverUrl.empty()) {
+        std::string url = options_.serverUrl;
+        eng::rooms::RoomNetwork::UseTransport([url] { return eng::rooms::MakeRemoteRoomTransport(url); });
+    }
     StartupScene::IsDebug = options_.debug;
     ScriptLocalization::AttachToLabels();
     eng::Host::SetLaunchBrowser(!options_.headless && !options_.manualClock);
@@ -161,6 +178,20 @@ GameApp::~GameApp() {
 
 void GameApp::Boot() {
     RegisterScenes();
+    if (options_.battle > 0) {
+        std::string error;
+        bool ok = StartBattleAutoplay(options_.battle, [this](const std::string& summary) {
+            std::fprintf(stdout, "%s\n", summary.c_str());
+            std::fflush(stdout);
+            engine_->Quit();
+        }, &error);
+        if (!ok) {
+            std::fprintf(stderr, "tambrel: --battle: %s\n", error.c_str());
+            exitCode_ = 2;
+            engine_->Quit();
+        }
+        return;
+    }
     if (options_.autoplay > 0) {
         std::string error;
         bool ok = StartAutoplay(options_.autoplay, [this](const std::string& summary) {

@@ -23,6 +23,7 @@ struct AppOptions {
     std::string screenshot;        // write the last frame here as a PNG at exit
     int width = 540, height = 960; // window (or headless screen) size in pixels
     int autoplay = 0;              // developer option: a song id played by the perfect player
+    float battle = 0;              // developer option: seconds of an automatic battle
     std::string error;             // set when the command line could not be read
 
     static AppOptions Parse(const std::vector<std::string>& args);
