@@ -1,5 +1,6 @@
 #include "online/BattleAutoRun.h"
 
+#include <map>
 #include <memory>
 
 #include "core/GameManager.h"
@@ -25,7 +26,20 @@ public:
     std::function<void(const std::string&)> done;
 
     void Update() override {
-        if (reported_) return;
+        if (reported_) {
+            // A moment for the final score to reach the others before this player goes.
+            if ((linger_ -= eng::Time::deltaTime()) <= 0 && done) {
+                auto d = std::move(done);
+                done = nullptr;
+                d(line_);
+            }
+            return;
+        }
+        // The others as last seen: one may finish and leave before this one reports.
+        auto& room = PhotonNetworkHelper::Network();
+        for (const auto& p : room.PlayerList())
+            if (p.actorNumber != room.LocalActorNumber())
+                seen_[p.actorNumber] = {p.nickname, eng::rooms::PropInt(p.props, PhotonNetworkHelper::PLAYER_SCORE).value_or(-1)};
         elapsed_ += eng::Time::deltaTime();
         // The gameplay's start countdown takes about 8 s before the first tile.
         if (elapsed_ < playSeconds + 8) return;
@@ -36,7 +50,7 @@ public:
         std::string line = "battle room=" + (net.CurrentRoom() ? net.CurrentRoom()->name : std::string("none"));
         SongPtr song = GameManager::CurrentSong();
         line += " song=" + std::to_string(song ? song->ID : 0);
-        line += " players=" + std::to_string(OnlineSceneController::isFakeBot ? 1 : net.PlayerCount());
+        line += " players=" + std::to_string(OnlineSceneController::isFakeBot ? 1 : static_cast<int>(seen_.size()) + 1);
         line += " score=" + std::to_string(score) + " opponents=";
         bool first = true;
         if (OnlineSceneController::isFakeBot) {
@@ -45,19 +59,20 @@ public:
                 first = false;
             }
         } else {
-            for (const auto& p : net.PlayerList()) {
-                if (p.actorNumber == net.LocalActorNumber()) continue;
-                line += (first ? "" : ",") + p.nickname + ":" +
-                        std::to_string(eng::rooms::PropInt(p.props, PhotonNetworkHelper::PLAYER_SCORE).value_or(-1));
+            for (const auto& [actor, other] : seen_) {
+                line += (first ? "" : ",") + other.first + ":" + std::to_string(other.second);
                 first = false;
             }
         }
-        if (done) done(line);
+        line_ = line;
     }
 
 private:
     float elapsed_ = 0;
+    float linger_ = 2;
     bool reported_ = false;
+    std::string line_;
+    std::map<int, std::pair<std::string, int>> seen_;
 };
 
 }  // namespace

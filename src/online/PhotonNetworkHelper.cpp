@@ -112,6 +112,8 @@ void PhotonNetworkHelper::CreateRoom(const std::string& description, int betQual
     options.isOpen = true;
     options.cleanupCacheOnLeave = true;
     options.lobbyProps = {IS_RANDOM_MATCH, SONG_ID, ROOM_DESCRIPTION, DIAMOND};
+    // A random room: another seeker's room made since the random join failed is taken instead.
+    if (isRandomMatch) options.joinOpenMatch = Props{{IS_RANDOM_MATCH, true}};
     Network().CreateRoom(name, options, props);
 }
 

@@ -67,6 +67,45 @@ redis.call('PUBLISH', 'rooms:lobby', '1')
 return {0, 1, 1, 0}
 )LUA";
 
+// The matching open room of the prefix, oldest first (KEYS[3] the open set); nil when none.
+const std::string kFindOpenFn = R"LUA(
+local function findOpen(prefix, expected, max)
+  for _, name in ipairs(redis.call('ZRANGE', KEYS[3], 0, -1)) do
+    if string.sub(name, 1, #prefix) == prefix then
+      local roomKey, membersKey = 'room:' .. name, 'room:' .. name .. ':m'
+      local f = redis.call('HMGET', roomKey, 'open', 'max', 'visible', 'props')
+      if f[1] == '1' and f[3] == '1' and tonumber(f[2]) == max and redis.call('HLEN', membersKey) < tonumber(f[2]) then
+        local props = cjson.decode(f[4])
+        local match = true
+        for k, v in pairs(expected) do
+          if props[k] ~= v then match = false break end
+        end
+        if match then return name end
+      end
+    end
+  end
+  return nil
+end
+)LUA";
+
+// KEYS: room, members, open set, rooms, order counter. ARGV: name, max, open, visible, props,
+// lobby, member, prefix, expected JSON, nick JSON, member props JSON.
+const std::string kCreateOrJoin = kPublishFn + kFindOpenFn + R"LUA(
+local found = findOpen(ARGV[8], cjson.decode(ARGV[9]), tonumber(ARGV[2]))
+if found then
+  return enter('room:' .. found, 'room:' .. found .. ':m', found, ARGV[7], ARGV[10], ARGV[11])
+end
+if redis.call('EXISTS', KEYS[1]) == 1 then return {32766} end
+local order = redis.call('INCR', KEYS[5])
+redis.call('HSET', KEYS[1], 'max', ARGV[2], 'open', ARGV[3], 'visible', ARGV[4], 'props', ARGV[5],
+  'lobby', ARGV[6], 'next', 2, 'master', 1, 'seq', 0, 'order', order)
+redis.call('HSET', KEYS[2], 1, ARGV[7])
+redis.call('ZADD', KEYS[4], order, ARGV[1])
+refreshOpen(KEYS[1], KEYS[2], ARGV[1])
+redis.call('PUBLISH', 'rooms:lobby', '1')
+return {1}
+)LUA";
+
 // KEYS: room, members, open set. ARGV: name, member, nick JSON, props JSON.
 const std::string kJoin = kPublishFn + R"LUA(
 if redis.call('EXISTS', KEYS[1]) == 0 then return {32758} end
@@ -200,6 +239,24 @@ StoreResult RedisRoomStore::Create(const std::string& room, const RoomOptions& o
     s.localActor = 1;
     s.seq = 0;
     return {Ok, std::move(s)};
+}
+
+StoreResult RedisRoomStore::CreateOrJoin(const std::string& prefix, const Props& expected, const std::string& room,
+                                         const RoomOptions& o, const Props& roomProps, const NewMember& creator) {
+    RedisReply r = pool_.Eval(kCreateOrJoin, {RoomKey(room), MembersKey(room), kOpen, kRooms, kOrder},
+                              {room, std::to_string(o.maxPlayers), o.isOpen ? "1" : "0", o.isVisible ? "1" : "0",
+                               roomProps.dump(), Json(o.lobbyProps).dump(), MemberJson(creator).dump(), prefix,
+                               expected.empty() ? "{}" : expected.dump(), Json(creator.nickname).dump(),
+                               creator.props.dump()});
+    // {1}: created as asked.
+    if (r.type == RedisReply::Type::Array && r.elements.size() == 1 && r.elements[0].integer == 1) {
+        RoomSnapshot s;
+        s.info = RoomInfo{room, 1, o.maxPlayers, o.isOpen, o.isVisible, roomProps};
+        s.players.push_back(PlayerInfo{1, creator.nickname, creator.props});
+        s.masterActor = s.localActor = 1;
+        return {Ok, std::move(s)};
+    }
+    return JoinReply(r);
 }
 
 StoreResult RedisRoomStore::Join(const std::string& room, const NewMember& m) {

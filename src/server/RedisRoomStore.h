@@ -23,6 +23,9 @@ public:
 
     eng::rooms::StoreResult Create(const std::string& room, const eng::rooms::RoomOptions& options,
                                    const eng::rooms::Props& roomProps, const eng::rooms::NewMember& creator) override;
+    eng::rooms::StoreResult CreateOrJoin(const std::string& prefix, const eng::rooms::Props& expected,
+                                         const std::string& room, const eng::rooms::RoomOptions& options,
+                                         const eng::rooms::Props& roomProps, const eng::rooms::NewMember& creator) override;
     eng::rooms::StoreResult Join(const std::string& room, const eng::rooms::NewMember& member) override;
     eng::rooms::StoreResult JoinRandom(const std::string& prefix, const eng::rooms::Props& expected, int maxPlayers,
                                        const eng::rooms::NewMember& member) override;

@@ -141,3 +141,20 @@ TEST_F(RoomServerTest, AStartedRoomIsClosedAndACustomRoomIsNotFoundByRandomJoin)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(RoomServerTest, TwoSeekersWhoBothFoundNothingStillMeet) {
+    Remote& a = Add(0);
+    Remote& b = Add(1);
+    CreateOptions o = Options();
+    o.joinOpenMatch = Props{{"is_random_match", true}};
+    // Both random joins failed a moment ago; both now create at once, on different processes.
+    a.client.CreateRoom("100", o, BattleRoom(true));
+    b.client.CreateRoom("200", o, BattleRoom(true));
+    ASSERT_TRUE(Until([&] { return a.client.InRoom() && b.client.InRoom(); }));
+    ASSERT_TRUE(Until([&] { return a.client.PlayerCount() == 2 && b.client.PlayerCount() == 2; }));
+    EXPECT_EQ(a.client.CurrentRoom()->name, b.client.CurrentRoom()->name);
+}
+
+}  // namespace

@@ -17,6 +17,11 @@ bool Matches(const Props& props, const Props& expected) {
 }
 
 class MemoryRoomStore final : public RoomStore {
+    struct Pending {
+        std::vector<std::pair<std::string, Json>> events;
+        bool lobby = false;
+    };
+
 public:
     explicit MemoryRoomStore(std::function<double()> now) : now_(std::move(now)) {}
 
@@ -26,20 +31,25 @@ public:
         StoreResult r;
         {
             std::lock_guard<std::mutex> lock(mu_);
-            if (rooms_.count(room)) return {GameIdAlreadyExists, std::nullopt};
-            Room& rm = rooms_[room];
-            rm.options = options;
-            rm.isOpen = options.isOpen;
-            rm.props = roomProps;
-            rm.order = nextOrder_++;
-            int actor = rm.nextActor++;
-            rm.members[actor] = Member{creator.session, creator.nickname, creator.props};
-            rm.master = actor;
-            r.snapshot = Snapshot(room, rm, actor);
-            out.lobby = true;
+            r = CreateLocked(room, options, roomProps, creator, out);
         }
         Flush(out);
         return r;
+    }
+
+    StoreResult CreateLocked(const std::string& room, const RoomOptions& options, const Props& roomProps,
+                             const NewMember& creator, Pending& out) {
+        if (rooms_.count(room)) return {GameIdAlreadyExists, std::nullopt};
+        Room& rm = rooms_[room];
+        rm.options = options;
+        rm.isOpen = options.isOpen;
+        rm.props = roomProps;
+        rm.order = nextOrder_++;
+        int actor = rm.nextActor++;
+        rm.members[actor] = Member{creator.session, creator.nickname, creator.props};
+        rm.master = actor;
+        out.lobby = true;
+        return {Ok, Snapshot(room, rm, actor)};
     }
 
     StoreResult Join(const std::string& room, const NewMember& member) override {
@@ -58,12 +68,39 @@ public:
         return r;
     }
 
+    StoreResult CreateOrJoin(const std::string& prefix, const Props& expected, const std::string& room,
+                             const RoomOptions& options, const Props& roomProps, const NewMember& creator) override {
+        Pending out;
+        StoreResult r;
+        {
+            std::lock_guard<std::mutex> lock(mu_);
+            if (const std::string* found = FindOpen(prefix, expected, options.maxPlayers))
+                r.snapshot = Add(*found, rooms_[*found], creator, out);
+            else
+                r = CreateLocked(room, options, roomProps, creator, out);
+        }
+        Flush(out);
+        return r;
+    }
+
     StoreResult JoinRandom(const std::string& prefix, const Props& expected, int maxPlayers,
                            const NewMember& member) override {
         Pending out;
         StoreResult r;
         {
             std::lock_guard<std::mutex> lock(mu_);
+            if (const std::string* found = FindOpen(prefix, expected, maxPlayers)) {
+                r.snapshot = Add(*found, rooms_[*found], member, out);
+            } else {
+                return {NoRandomMatchFound, std::nullopt};
+            }
+        }
+        Flush(out);
+        return r;
+    }
+
+    // The oldest open, visible, not full room of the prefix with the expected properties.
+    const std::string* FindOpen(const std::string& prefix, const Props& expected, int maxPlayers) {
             // Oldest room first, so that simultaneous seekers gather in one room.
             const std::string* best = nullptr;
             const Room* bestRoom = nullptr;
@@ -74,11 +111,7 @@ public:
                 if (!Matches(rm.props, expected)) continue;
                 if (!bestRoom || rm.order < bestRoom->order) best = &name, bestRoom = &rm;
             }
-            if (!best) return {NoRandomMatchFound, std::nullopt};
-            r.snapshot = Add(*best, rooms_[*best], member, out);
-        }
-        Flush(out);
-        return r;
+            return best;
     }
 
     LeaveResult Leave(const std::string& room, int actor) override {
@@ -237,10 +270,6 @@ private:
         int master = -1;
         int64_t seq = 0;
         uint64_t order = 0;
-    };
-    struct Pending {
-        std::vector<std::pair<std::string, Json>> events;
-        bool lobby = false;
     };
 
     RoomSnapshot Snapshot(const std::string& name, const Room& rm, int localActor) const {

@@ -198,7 +198,21 @@ void RoomAuthority::Handle(const std::string& id, const Json& req) {
                     if (!roomSessions_.count(storeName)) store_.Unsubscribe(storeName);
                     return Fail(s, failEv, InvalidRequest, "The room was refused: " + why + ".");
                 }
-                r = store_.Create(storeName, options, *props, member);
+                const Json* orJoin = Field(req, "orJoin");
+                if (orJoin && IsValidPropTable(*orJoin) && !orJoin->empty()) {
+                    r = store_.CreateOrJoin(Prefix(s), *orJoin, storeName, options, *props, member);
+                    // Joined another seeker's room instead of making this one.
+                    if (r.code == Ok && r.snapshot && r.snapshot->info.name != storeName) {
+                        store_.Unsubscribe(storeName);
+                        storeName = r.snapshot->info.name;
+                        store_.Subscribe(storeName);
+                        s.room = storeName;
+                        Entered(id, s, r, false);
+                        return;
+                    }
+                } else {
+                    r = store_.Create(storeName, options, *props, member);
+                }
             }
             if (r.code != Ok && !roomSessions_.count(storeName)) store_.Unsubscribe(storeName);
         }

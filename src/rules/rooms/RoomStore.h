@@ -62,6 +62,10 @@ public:
     // Create-if-free; the creator becomes actor 1 and master. Publishes nothing (nobody else is in).
     virtual StoreResult Create(const std::string& room, const RoomOptions& options, const Props& roomProps,
                                const NewMember& creator) = 0;
+    // In one step: the oldest open room that JoinRandom would find, else a new room as Create
+    // makes it. Two seekers that both found nothing still meet.
+    virtual StoreResult CreateOrJoin(const std::string& prefix, const Props& expected, const std::string& room,
+                                     const RoomOptions& options, const Props& roomProps, const NewMember& creator) = 0;
     // Join against the open flag and the capacity; publishes "entered".
     virtual StoreResult Join(const std::string& room, const NewMember& member) = 0;
     // The first open, visible, not full room whose properties include `expected` (rooms of the

@@ -114,8 +114,10 @@ bool RoomClient::CreateRoom(const std::string& name, const CreateOptions& o, con
         return false;
     }
     state_ = ClientState::Joining;
-    Send(Json{{"op", "create"}, {"name", name}, {"props", roomProps},
-              {"options", {{"max", o.maxPlayers}, {"open", o.isOpen}, {"visible", o.isVisible}, {"lobby", o.lobbyProps}}}});
+    Json req{{"op", "create"}, {"name", name}, {"props", roomProps},
+             {"options", {{"max", o.maxPlayers}, {"open", o.isOpen}, {"visible", o.isVisible}, {"lobby", o.lobbyProps}}}};
+    if (o.joinOpenMatch.is_object() && !o.joinOpenMatch.empty()) req["orJoin"] = o.joinOpenMatch;
+    Send(req);
     return true;
 }
 

@@ -62,6 +62,9 @@ struct CreateOptions {
     bool isOpen = true;
     bool cleanupCacheOnLeave = true;
     std::vector<std::string> lobbyProps;
+    // When not empty: join an open room with these properties instead, if one exists at that moment
+    // (in the same step as the creation, so that two seekers who both found nothing still meet).
+    Props joinOpenMatch = Props::object();
 };
 
 class RoomClient {
