@@ -30,23 +30,7 @@
 #include "songs/SoundManager.h"
 #include "songs/TileBuilder.h"
 
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-namespace {
-std::atomic<long long> g_allocs{0};
-}
-
-void* operator new(size_t n) {
-    ++g_allocs;
-    void* p = std::malloc(n ? n : 1);
-    if (!p) throw std::bad_alloc();
-    return p;
-}
-void* operator new[](size_t n) { return operator new(n); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, size_t) noexcept { std::free(p); }
-void operator delete[](void* p, size_t) noexcept { std::free(p); }
+#include "CountingNew.h"
 
 using namespace Velmoor::Tambrel;
 
@@ -150,12 +134,12 @@ void Run(benchmark::State& state, bool capSpeed) {
     const float startSpeed = SpeedGameController::CurrentRunSpeed;
     const int consumed0 = game.board.game->numTileConsumed;
     long long frames = 0;
-    const long long allocs0 = g_allocs.load();
+    const long long allocs0 = bench_allocs::count.load();
     for (auto _ : state) {
         game.engine.StepFrames(1);
         ++frames;
     }
-    const long long allocs = g_allocs.load() - allocs0;
+    const long long allocs = bench_allocs::count.load() - allocs0;
     const bool lost = game.board.game->CurrentGameStage == GameStage::GameOver;
     state.SetLabel(game.song->Name + (lost ? " (lost!)" : ""));
     state.counters["allocs_per_frame"] = frames ? static_cast<double>(allocs) / static_cast<double>(frames) : 0;

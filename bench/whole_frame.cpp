@@ -19,10 +19,9 @@
 #include "platform/engine/Log.h"
 #include "platform/storage/DataFolder.h"
 
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#include "CountingNew.h"
 
 namespace {
-std::atomic<long long> g_allocs{0};
 // WHOLE_FRAME_TRACE=N prints the call stacks of the first N allocations of the measured frames.
 std::atomic<int> g_trace{0};
 thread_local bool t_tracing = false;
@@ -37,19 +36,6 @@ void Trace() {
     t_tracing = false;
 }
 }  // namespace
-
-void* operator new(size_t n) {
-    ++g_allocs;
-    Trace();
-    void* p = std::malloc(n ? n : 1);
-    if (!p) throw std::bad_alloc();
-    return p;
-}
-void* operator new[](size_t n) { return operator new(n); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, size_t) noexcept { std::free(p); }
-void operator delete[](void* p, size_t) noexcept { std::free(p); }
 
 using namespace Velmoor::Tambrel;
 
@@ -84,13 +70,14 @@ void BM_WholeFrame(benchmark::State& state) {
         void* warm[1];
         backtrace(warm, 1);  // loads the unwinder before counting starts
         g_trace = std::atoi(trace);
+        bench_allocs::onAllocate = Trace;
     }
-    const long long allocs0 = g_allocs.load();
+    const long long allocs0 = bench_allocs::count.load();
     for (auto _ : state) {
         app.engine().StepFrames(1);
         ++frames;
     }
-    const long long allocs = g_allocs.load() - allocs0;
+    const long long allocs = bench_allocs::count.load() - allocs0;
     g_trace = 0;
     state.counters["allocs_per_frame"] = frames ? static_cast<double>(allocs) / static_cast<double>(frames) : 0;
     state.counters["allocs"] = static_cast<double>(allocs);
