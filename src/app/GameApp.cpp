@@ -8,6 +8,7 @@
 #include <string_view>
 #include <thread>
 
+#include "core/GameConfig.h"
 #include "core/ScriptLocalization.h"
 #include "core/StartupScene.h"
 #include "platform/audio/AudioService.h"
@@ -143,6 +144,7 @@ GameApp::GameApp(AppOptions options) : options_(std::move(options)) {
     eng::Log::SetEnabled(options_.debug);
     // A window unless headless; headless draws into a software surface only for a screenshot.
     eng::PlatformOptions video;
+    video.title = GameConfig::GAME_NAME;
     video.width = options_.width;
     video.height = options_.height;
     if (!options_.headless && !options_.manualClock) video.video = eng::PlatformOptions::Video::Window;

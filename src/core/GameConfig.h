@@ -8,6 +8,8 @@ namespace Velmoor::Tambrel {
 
 struct GameConfig {
     static inline const std::string GAME_VERSION = "2.0";
+    // The game's name wherever a player reads it: the window, the splash, the daily reminder.
+    static inline const std::string GAME_NAME = "Orlenne";
     static inline int MAX_DAILY_WHEEL_FORTUNE = 6;
     // The maker's social page; a setting, read by the like-page achievement.
     static inline std::string URL_FANPGE = "https://social.example.org/velmoor.games";

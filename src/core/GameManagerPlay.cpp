@@ -210,7 +210,7 @@ void GameManager::PushNotification() {
     eng::LocalNotifications::ClearAll();
     eng::LocalNotification n;
     n.id = 1;
-    n.title = "Orlenne";
+    n.title = GameConfig::GAME_NAME;
     n.text = "Play and become the best Pianist!";
     n.colorR = 255, n.colorG = 68, n.colorB = 68, n.colorA = 255;
     n.sound = n.vibrate = n.lights = true;

@@ -24,11 +24,12 @@ void LoadingScreen::RegisterTemplate() {
         auto* circle = AddImage(view, "Circle", "ring", Palette::Accent);
         circle->type = eng::Image::Type::Filled;
         circle->fillAmount = 0.7f;
-        circle->rectTransform()->Place({0.5f, 0.55f}, {180, 180});
+        // Above the middle: a game's start tile lies in the lower half, under the overlay.
+        circle->rectTransform()->Place({0.5f, 0.66f}, {180, 180});
         auto* text = AddText(view, "Text", ScriptLocalization::LOADING(), 52, Palette::Text, eng::TextAnchor::MiddleLeft);
-        text->rectTransform()->Place({0.5f, 0.45f}, {360, 90});
+        text->rectTransform()->Place({0.5f, 0.57f}, {360, 90});
         auto* cancel = AddButton(view, "ButtonCancel", ScriptLocalization::Get("CANCEL"), {380, 120}, Palette::PanelLight);
-        eng::RectTransform::Of(cancel->gameObject())->Place({0.5f, 0.3f}, {380, 120});
+        eng::RectTransform::Of(cancel->gameObject())->Place({0.5f, 0.46f}, {380, 120});
         auto* screen = root->AddComponent<LoadingScreen>();
         screen->loadingObj = view;
         screen->txtLoading = text;

@@ -1,5 +1,6 @@
 #include "core/StartupScene.h"
 
+#include "core/GameConfig.h"
 #include "core/GameInitializer.h"
 #include "core/QuitOnEscapeOrBack.h"
 #include "core/SplashScreenController.h"
@@ -24,7 +25,7 @@ void StartupScene::Build(eng::Scene&) {
     eng::RectTransform::Of(splash)->Place({0.5f, 0.56f}, {900, 700});
     eng::Image* icon = ui::AddImage(splash, "Icon", "icon_notes", ui::Palette::Accent);
     icon->rectTransform()->Place({0.5f, 0.72f}, {300, 300});
-    eng::Text* title = ui::AddText(splash, "Title", "Orlenne", 120, ui::Palette::Text);
+    eng::Text* title = ui::AddText(splash, "Title", GameConfig::GAME_NAME, 120, ui::Palette::Text);
     title->fontStyle = eng::FontStyle::Bold;
     title->rectTransform()->Place({0.5f, 0.3f}, {900, 170});
 

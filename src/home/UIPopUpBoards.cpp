@@ -193,8 +193,9 @@ eng::GameObject* BuildLevel(eng::GameObject* parent) {
     slider->transition = eng::Selectable::Transition::None;
     popup->sliderLevelProcess = slider;
     popup->txtLevelPercent = AddText(p, "TextLevelPercent", "0/0", 44, Palette::Text);
-    popup->txtLevelPercent->rectTransform()->Place({0.5f, 1}, {760, 70}, {0, -390});
-    popup->txtCoinReward = PopUpLook::AmountRow(p, "CoinReward", "icon_coin", {0, -20});
+    popup->txtLevelPercent->rectTransform()->Place({0.5f, 1}, {760, 70}, {0, -380});
+    // The reward row keeps clear of the progress text above it and of the song names below.
+    popup->txtCoinReward = PopUpLook::AmountRow(p, "CoinReward", "icon_coin", {0, -70});
     for (size_t i = 0; i < popup->txtSongReward.size(); ++i) {
         eng::Text* song = AddText(p, "TextSongReward" + std::to_string(i), "", 44, Palette::TextMuted);
         song->rectTransform()->Place({0.5f, 0}, {800, 70}, {0, 250 - 80.0f * static_cast<float>(i)});

@@ -241,8 +241,8 @@ eng::Task GameResultController::IEAnimGameResult() {
 
     step_ = Step::SongName;
     if (auto* t = txtSongName.Get()) {
-        if (GameManager::PlayMode == PlayMode::SongUpload) t->text = SongUploader::Instance()->currentSong.songName;
-        else if (SongPtr song = GameManager::CurrentSong()) t->text = song->Name;
+        if (GameManager::PlayMode == PlayMode::SongUpload) t->SetTextFitted(SongUploader::Instance()->currentSong.songName);
+        else if (SongPtr song = GameManager::CurrentSong()) t->SetTextFitted(song->Name);
     }
 
     step_ = Step::WaitBonus;

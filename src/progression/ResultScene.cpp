@@ -78,6 +78,11 @@ void ResultScene::Build(eng::Scene&) {
 
     eng::Text* songName = AddText(screen, "TextSongName", "", 64);
     songName->fontStyle = eng::FontStyle::Bold;
+    // One line: a long title shrinks, and is cut only when even the smallest size is too wide.
+    songName->horizontalOverflow = eng::Text::HorizontalWrap::Overflow;
+    songName->resizeTextForBestFit = true;
+    songName->resizeTextMinSize = 40;
+    songName->resizeTextMaxSize = 64;
     songName->rectTransform()->Place({0.5f, 0.82f}, {960, 110});
     result->txtSongName = songName;
 

@@ -50,8 +50,8 @@ void UISongListItem::SetUp(const SongPtr& song, int index, bool /*groupLevel*/) 
     HookButtons();
     songDataModel = song;
     indexSong = index;
-    if (auto* t = txtSongName.Get()) t->text = song->Name;
-    if (auto* t = txtAuthor.Get()) t->text = song->Author;
+    if (auto* t = txtSongName.Get()) t->SetTextFitted(song->Name);
+    if (auto* t = txtAuthor.Get()) t->SetTextFitted(song->Author);
     if (!IsLockSong()) SetUpStar();
     if (song->BackgroundID != 0)
         if (auto* home = UIMenuHomeController::Instance())
@@ -208,8 +208,8 @@ void UISongMusicItem::SetUp(const SongPtr& song, int /*index*/, bool /*groupLeve
     if (!song) return;
     HookButtons();
     songDataModel = song;
-    if (auto* t = txtSongName.Get()) t->text = song->Name;
-    if (auto* t = txtAuthor.Get()) t->text = song->Author;
+    if (auto* t = txtSongName.Get()) t->SetTextFitted(song->Name);
+    if (auto* t = txtAuthor.Get()) t->SetTextFitted(song->Author);
     Show(m_bgSongPredimum, song->Type == SongDataModel::TypePremium);
     auto* home = UIMenuHomeController::Instance();
     // A recycled row first gets the default picture, so a song whose picture is not found never

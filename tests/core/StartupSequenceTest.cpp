@@ -49,6 +49,18 @@ TEST_F(StartupSequence, ManagersStartInTheFixedOrderAndAQuickStartJumpsTheBarTo0
     EXPECT_TRUE(ThemesManager::Instance()->IsInitialized());
 }
 
+// One name wherever a player reads it: the window, the splash and the daily reminder.
+TEST_F(StartupSequence, TheGameHasOneName) {
+    MarkNotFirstLaunch();
+    Boot();
+    Frames(2);
+    EXPECT_EQ(app->platform().title(), GameConfig::GAME_NAME);
+    EXPECT_EQ(ui->GetText("Canvas/Splash/Title"), GameConfig::GAME_NAME);
+    auto pending = eng::LocalNotifications::Pending();
+    ASSERT_FALSE(pending.empty());
+    EXPECT_EQ(pending[0].title, GameConfig::GAME_NAME);
+}
+
 TEST_F(StartupSequence, ASlowStepGrowsTheBarByElapsedOverTheStartTime) {
     struct Case {
         const char* name;

@@ -16,7 +16,7 @@ Platform* g_platform = nullptr;
 
 Platform* Platform::Current() { return g_platform; }
 
-Platform::Platform(Engine& engine, PlatformOptions options) : engine_(engine), video_(options.video) {
+Platform::Platform(Engine& engine, PlatformOptions options) : engine_(engine), video_(options.video), title_(options.title) {
     if (video_ == PlatformOptions::Video::Window) {
         window_ = Window::Open(options.title, options.width, options.height);
         if (window_) {

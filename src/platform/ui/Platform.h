@@ -40,6 +40,8 @@ public:
     Renderer& renderer() { return *renderer_; }
     Window* window() { return window_.get(); }
     PlatformOptions::Video video() const { return video_; }
+    // The window's title (also kept when no window opens).
+    const std::string& title() const { return title_; }
     bool drawing() const { return renderer_->drawing(); }
 
     // What the input phase does: window events, Input::NewFrame, layout, the UI event system.
@@ -65,6 +67,7 @@ private:
     void Draw();
     Engine& engine_;
     PlatformOptions::Video video_;
+    std::string title_;
     std::unique_ptr<Window> window_;
     std::unique_ptr<Renderer> renderer_;
     int inputHook_ = 0, renderHook_ = 0;

@@ -43,6 +43,31 @@ int Text::BestFitSize() {
     return lo;
 }
 
+void Text::SetTextFitted(const std::string& value) {
+    text = value;
+    const float width = UiLocalRect(gameObject()).width;
+    const int size = resizeTextForBestFit ? std::max(1, resizeTextMinSize) : std::max(1, fontSize);
+    auto tooWide = [&] { return Layout(size, 0).width > width + 0.5f; };
+    if (width <= 0 || value.empty() || !tooWide()) return;
+    // Letter starts of the UTF-8 text: the most letters that fit with the ellipsis are kept.
+    std::vector<size_t> starts;
+    for (size_t i = 0; i < value.size(); ++i)
+        if ((static_cast<unsigned char>(value[i]) & 0xC0) != 0x80) starts.push_back(i);
+    auto cut = [&](size_t letters) {
+        text = value.substr(0, starts[letters]);
+        while (!text.empty() && text.back() == ' ') text.pop_back();
+        text += "\u2026";
+    };
+    size_t lo = 0, hi = starts.size() - 1;  // letters kept; all of them is known to be too wide
+    while (lo < hi) {
+        size_t mid = (lo + hi + 1) / 2;
+        cut(mid);
+        if (tooWide()) hi = mid - 1;
+        else lo = mid;
+    }
+    cut(lo);
+}
+
 int Text::shownFontSize() { return resizeTextForBestFit ? BestFitSize() : std::max(1, fontSize); }
 
 const TextLayout& Text::layout() {

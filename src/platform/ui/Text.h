@@ -37,6 +37,9 @@ public:
     float preferredHeight();
     // The font size in use (the best-fit size when that is on).
     int shownFontSize();
+    // Sets a one-line text that must stay in its box: when even the smallest best-fit size (or
+    // the font size) is too wide, the end is cut at a letter and "…" put in its place.
+    void SetTextFitted(const std::string& value);
     const TextLayout& layout();
 
     void Draw(const UiDrawContext& ctx) override;

@@ -166,6 +166,46 @@ TEST_F(UiImageTextTest, BestFitShrinksLongLabels) {
     EXPECT_LE(t->layout().height, 80.5f);
 }
 
+// A one-line title in a box of 470: it shrinks first, and only a text too wide even at the
+// smallest size loses its end to an ellipsis, cut between letters.
+TEST_F(UiImageTextTest, FittedTitlesShrinkThenEndInAnEllipsis) {
+    if (!Fonts::Available()) GTEST_SKIP() << "no font installed";
+    struct Case {
+        const char* name;
+        std::string text;
+        bool cut;
+    } cases[] = {
+        {"short", "Ode to Joy", false},
+        {"shrinks", "We Wish You a Merry Christmas", false},
+        {"too long", "We Wish You a Merry Christmas and a Happy New Year, Once More", true},
+        {"letters of two bytes", "Thêm lần nữa, nhanh hơn, thêm lần nữa, nhanh hơn nữa", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Text* t = ui::AddText(canvas, "Title", "", 46);
+        t->horizontalOverflow = Text::HorizontalWrap::Overflow;
+        t->resizeTextForBestFit = true;
+        t->resizeTextMinSize = 28;
+        t->resizeTextMaxSize = 46;
+        t->rectTransform()->sizeDelta = {470, 62};
+        t->SetTextFitted(c.text);
+        EXPECT_LE(t->layout().width, 470.5f);
+        const std::string ellipsis = "\u2026";
+        const bool cut = t->text.size() >= ellipsis.size() && t->text.compare(t->text.size() - ellipsis.size(), ellipsis.size(), ellipsis) == 0;
+        EXPECT_EQ(cut, c.cut) << t->text;
+        if (cut) {
+            std::string kept = t->text.substr(0, t->text.size() - ellipsis.size());
+            EXPECT_EQ(c.text.compare(0, kept.size(), kept), 0) << t->text;
+            EXPECT_GT(kept.size(), 10u);
+            // The cut falls on a letter's start: the next byte of the original begins a letter.
+            EXPECT_NE(static_cast<unsigned char>(c.text[kept.size()]) & 0xC0, 0x80);
+        } else {
+            EXPECT_EQ(t->text, c.text);
+        }
+        GameObject::Destroy(t->gameObject());
+    }
+}
+
 TEST_F(UiImageTextTest, LocalizedLabelRedrawsOnLanguageChange) {
     std::string language = "en";
     LocalizedText::SetResolver([&](const std::string& term) -> std::string {
