@@ -169,14 +169,14 @@ void UIPopUpContinue::RegisterTemplate() {
         auto* ring = AddImage(circle, "Ring", "ring", Palette::Accent);
         ring->type = eng::Image::Type::Filled;
         ring->raycastTarget = false;
-        ring->rectTransform()->Place({0.5f, 0.6f}, {240, 240});
+        ring->rectTransform()->Place({0.5f, 0.63f}, {240, 240});
         popup->m_fillCircle = ring;
         auto* heart = AddImage(p, "Heart", "icon_heart", Palette::Negative);
         heart->raycastTarget = false;
-        heart->rectTransform()->Place({0.5f, 0.6f}, {120, 120});
+        heart->rectTransform()->Place({0.5f, 0.63f}, {120, 120});
 
         auto* revive = AddButton(p, "ButtonRevive", "", {560, 130});
-        eng::RectTransform::Of(revive->gameObject())->Place({0.5f, 0.34f}, {560, 130});
+        eng::RectTransform::Of(revive->gameObject())->Place({0.5f, 0.37f}, {560, 130});
         auto* diamond = AddImage(revive->gameObject(), "Diamond", "icon_diamond", Palette::Text);
         diamond->rectTransform()->Place({0.32f, 0.5f}, {80, 80});
         if (auto* label = revive->gameObject()->FindChild("Text")) label->SetActive(false);
@@ -186,7 +186,7 @@ void UIPopUpContinue::RegisterTemplate() {
         revive->onClick.AddListener(eng::Callback<>::Of(popup, &UIPopUpContinue::OnButtonRevive));
 
         auto* ads = AddButton(circle, "ButtonReviveAds", ScriptLocalization::VIEW_ADS(), {560, 130}, Palette::Positive);
-        eng::RectTransform::Of(ads->gameObject())->Place({0.5f, 0.13f}, {560, 130});
+        eng::RectTransform::Of(ads->gameObject())->Place({0.5f, 0.15f}, {560, 130});
         ads->onClick.AddListener(eng::Callback<>::Of(popup, &UIPopUpContinue::OnButtonReviveAds));
 
         auto* close = AddButton(p, "ButtonClose", "", {110, 110}, Palette::PanelLight);

@@ -296,6 +296,28 @@ TEST_F(GamePopups, TheHeartbeatSoundsWhileTheOfferIsShown) {
     EXPECT_EQ(last(), eng::AudioRecord::Kind::Stop);
 }
 
+TEST_F(GamePopups, TheSecondTipPointsAtTheMiddleOfTheTileToPlay) {
+    eng::Prefs::DeleteKey(PlayerPrefDefine::FIRST_TIME_PLAY_GAME);
+    StartWithStyle(0);
+    ui->TapWorld(3, {4.0f, 8.0f, 0});  // closes the first tip on no tile
+    LoseByMissing();
+    ASSERT_TRUE(ui->IsActive(POPUPS + "UI_Tip0/TextTip1"));
+    EXPECT_FALSE(ui->IsActive(POPUPS + "UI_Tip0/TextTip0"));
+    NoteSimple* tile = Game().GetNoteNeedTouch();
+    ASSERT_NE(tile, nullptr);
+    const eng::Vec3 p = tile->gameObject()->WorldPosition();
+    const eng::Vec2 want = ui->WorldToScreen({p.x, p.y + tile->heightInUnit / 2, 0});
+    const eng::Vec2 hand = ui->ScreenCenter(POPUPS + "UI_Tip0/Hand");
+    EXPECT_NEAR(hand.x, want.x, 2);
+    EXPECT_NEAR(hand.y, want.y, 2);
+    // The next press closes the tip and resumes the game at no cost.
+    const int diamonds = Diamonds();
+    ui->TapWorld(4, {p.x, p.y + tile->heightInUnit / 2, 0});
+    EXPECT_FALSE(ui->IsActive(POPUPS + "UI_Tip0"));
+    EXPECT_EQ(Game().CurrentGameStage, GameStage::Playing);
+    EXPECT_EQ(Diamonds(), diamonds);
+}
+
 // ---- The endless-mode question ----------------------------------------------------------------
 
 struct EndlessQuestion : GamePopups {
