@@ -12,6 +12,7 @@ PACKAGES=(
   libimgui-dev libsqlite3-dev
   midicsv python3
   redis-server libhiredis-dev libsodium-dev libwebsocketpp-dev libasio-dev libboost-dev aubio-tools
+  fluidsynth xvfb xdotool imagemagick
 )
 missing=()
 for p in "${PACKAGES[@]}"; do
