@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <utility>
 
 #include "../platform/engine/EngineTestSupport.h"
 #include "core/EventDispatcher.h"
@@ -151,7 +152,7 @@ TEST_F(CoreEventBus, AListenerRemovedOrDestroyedDuringAPostIsNotCalled) {
         bus->RegisterListener(EventID::CoinChanged, EventCallback::Lambda([&](const EventParam&) {
             ++firstCalls;
             if (act == Act::Remove) bus->RemoveListener(EventID::CoinChanged, victimCb);
-            else GameObject::DestroyImmediate(victimGo);
+            else GameObject::DestroyImmediate(std::exchange(victimGo, nullptr));  // once: the pointer dangles after
         }));
         victimGo = GameObject::Create("victim");
         if (act == Act::DestroyForgetful) {
@@ -173,7 +174,7 @@ TEST_F(CoreEventBus, AListenerRemovedOrDestroyedDuringAPostIsNotCalled) {
         bus->PostEvent(EventID::CoinChanged);
         EXPECT_EQ(firstCalls, 2);
         EXPECT_EQ(victimCalls, 0);
-        if (act == Act::Remove) GameObject::DestroyImmediate(victimGo);
+        if (act == Act::Remove) GameObject::DestroyImmediate(std::exchange(victimGo, nullptr));
     }
 }
 
