@@ -20,6 +20,7 @@
 #include "progression/UISongList.h"
 #include "progression/UISongListItem.h"
 #include "progression/UISongUploadItem.h"
+#include "songs/Browser.h"
 
 namespace Velmoor::Tambrel {
 
@@ -250,6 +251,7 @@ void HomeScene::RegisterTemplates() {
     TopBarView::RegisterTemplates();
     UISongListItem::RegisterTemplate();
     UISongUploadItem::RegisterTemplates();
+    Browser::RegisterTemplate();
     HomeCards::RegisterTemplates();
     ParticleController::RegisterTemplates();
     UIPopUpQuitGame::RegisterTemplate();

@@ -27,13 +27,14 @@ inline int FormatCode(SoundFormat f) {
 // Writes `seconds` of mono sound whose sample at time t is `wave(t)`. False when libsndfile
 // cannot write the format.
 inline bool WriteSound(const std::string& path, SoundFormat format, double seconds, const std::function<float(double)>& wave,
-                       int rate = 44100) {
+                       int rate = 44100, const std::string& artist = "") {
     SF_INFO info{};
     info.samplerate = rate;
     info.channels = 1;
     info.format = FormatCode(format);
     SNDFILE* f = sf_open(path.c_str(), SFM_WRITE, &info);
     if (!f) return false;
+    if (!artist.empty()) sf_set_string(f, SF_STR_ARTIST, artist.c_str());
     const auto frames = static_cast<sf_count_t>(seconds * rate);
     std::vector<float> data(static_cast<size_t>(frames));
     for (sf_count_t i = 0; i < frames; ++i) data[static_cast<size_t>(i)] = wave(static_cast<double>(i) / rate);
