@@ -1,20 +1,26 @@
 #!/usr/bin/env python3
 """Makes the downloadable music songs (audio + chart) from our own score arrangements.
 
-    python3 content/tools/render_music.py
+    python3 content/tools/render_music.py [NAME...]
 
-For each song of content/tools/music_songs.json: the score (content/midi/<source>) is read as the game
-reads a score (scorelib.py); its sounding notes are rendered with a small additive piano-like synth to
-a WAV file, which sox turns into content/server/Music/<name>.ogg; the tiles of the score become the chart
+For each song of content/tools/music_songs.json: the score (content/midi/<source>, or content/<source>
+when the source names a folder, such as "songs/100007.json") is read as the game reads a score
+(scorelib.py); its sounding notes are rendered with a small additive piano-like synth to a WAV file,
+which sox turns into content/server/Music/<name>.ogg; the tiles of the score become the chart
 content/server/Music/<name>.json (one event per tile, one event per duet pair, the last long tile of the
-song as a big tile).  One score unit is half a second of audio, so the chart's DurationNote is 0.5.
-Needs python3 and sox (with its Ogg Vorbis format); the outputs are committed, the build needs neither.
+song as a big tile).  A song marked "builtin" is written to resources/<name>.ogg and resources/<name>.json
+instead: the game carries it and never downloads it.  One score unit is half a second of audio, so the chart's DurationNote is 0.5.
+Needs python3 and sox (with its Ogg Vorbis format) or, without sox, libsndfile; the outputs are committed,
+the build needs neither.
 """
 
 import array
+import ctypes
+import ctypes.util
 import json
 import math
 import os
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -51,6 +57,48 @@ def render(notes, seconds):
     return pcm
 
 
+class _SfInfo(ctypes.Structure):
+    _fields_ = [("frames", ctypes.c_int64), ("samplerate", ctypes.c_int), ("channels", ctypes.c_int),
+                ("format", ctypes.c_int), ("sections", ctypes.c_int), ("seekable", ctypes.c_int)]
+
+
+def write_ogg(pcm, path):
+    """Mono 16-bit samples to Ogg Vorbis: sox when installed, else libsndfile (the game's own decoder
+    library) through ctypes."""
+    if shutil.which("sox"):
+        with tempfile.TemporaryDirectory() as tmp:
+            wav = os.path.join(tmp, "song.wav")
+            with wave.open(wav, "wb") as w:
+                w.setnchannels(1)
+                w.setsampwidth(2)
+                w.setframerate(RATE)
+                w.writeframes(pcm.tobytes())
+            subprocess.run(["sox", wav, "-C", "2", path], check=True)
+        return
+    lib = ctypes.CDLL(ctypes.util.find_library("sndfile") or "libsndfile.so.1")
+    lib.sf_open.restype = ctypes.c_void_p
+    lib.sf_open.argtypes = [ctypes.c_char_p, ctypes.c_int, ctypes.POINTER(_SfInfo)]
+    lib.sf_writef_short.restype = ctypes.c_int64
+    lib.sf_writef_short.argtypes = [ctypes.c_void_p, ctypes.c_void_p, ctypes.c_int64]
+    lib.sf_command.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_void_p, ctypes.c_int]
+    lib.sf_close.argtypes = [ctypes.c_void_p]
+    info = _SfInfo(0, RATE, 1, 0x200000 | 0x0060, 0, 0)  # SF_FORMAT_OGG | SF_FORMAT_VORBIS
+    f = lib.sf_open(path.encode(), 0x20, ctypes.byref(info))  # SFM_WRITE
+    if not f:
+        raise RuntimeError("libsndfile cannot write " + path)
+    quality = ctypes.c_double(0.4)  # about what sox's -C 2 gives
+    lib.sf_command(f, 0x1300, ctypes.byref(quality), ctypes.sizeof(quality))  # SFC_SET_VBR_ENCODING_QUALITY
+    buf = (ctypes.c_short * len(pcm)).from_buffer(pcm)
+    written = 0
+    # In blocks: the Vorbis encoder is not fed minutes in one call.
+    for start in range(0, len(pcm), 4096):
+        n = min(4096, len(pcm) - start)
+        written += lib.sf_writef_short(f, ctypes.byref(buf, 2 * start), n)
+    lib.sf_close(f)
+    if written != len(pcm):
+        raise RuntimeError("libsndfile wrote %d of %d frames" % (written, len(pcm)))
+
+
 def chart(name, song):
     spt, tiles, _ = sl.build_tiles(song, name)
     events = []
@@ -73,26 +121,21 @@ def chart(name, song):
 def main():
     with open(os.path.join(ROOT, "content", "tools", "music_songs.json"), "r", encoding="utf-8") as f:
         manifest = json.load(f)
-    out_dir = os.path.join(ROOT, "content", "server", "Music")
-    os.makedirs(out_dir, exist_ok=True)
+    only = set(sys.argv[1:])
     for item in manifest["songs"]:
-        song = sl.read_song_file(os.path.join(ROOT, "content", "midi", item["source"]))
+        if only and item["name"] not in only:
+            continue
+        out_dir = os.path.join(ROOT, "resources") if item.get("builtin") else os.path.join(ROOT, "content", "server", "Music")
+        os.makedirs(out_dir, exist_ok=True)
+        folder = ("content",) if "/" in item["source"] else ("content", "midi")
+        song = sl.read_song_file(os.path.join(ROOT, *folder, item["source"]))
         notes = sl.sounding_notes(song)
         seconds = max(n.time + n.duration for n in notes)
         with open(os.path.join(out_dir, item["name"] + ".json"), "w", encoding="utf-8") as f:
             json.dump(chart(item["name"], song), f, indent=1)
             f.write("\n")
-        pcm = render(notes, seconds)
-        with tempfile.TemporaryDirectory() as tmp:
-            wav = os.path.join(tmp, "song.wav")
-            with wave.open(wav, "wb") as w:
-                w.setnchannels(1)
-                w.setsampwidth(2)
-                w.setframerate(RATE)
-                w.writeframes(pcm.tobytes())
-            ogg = os.path.join(out_dir, item["name"] + ".ogg")
-            subprocess.run(["sox", wav, "-C", "2", ogg], check=True)
-        print("wrote Music/%s.ogg and .json (%.1f s)" % (item["name"], seconds))
+        write_ogg(render(notes, seconds), os.path.join(out_dir, item["name"] + ".ogg"))
+        print("wrote %s/%s.ogg and .json (%.1f s)" % (os.path.relpath(out_dir, ROOT), item["name"], seconds))
     return 0
 
 

@@ -1,6 +1,6 @@
-// Every downloadable song of the catalogue plays from a first launch with an empty data folder:
-// its files come from the content server through the loading scene, then a perfect player plays
-// it to three crowns.
+// Every music and downloadable song of the catalogue plays from a first launch with an empty data
+// folder: its files come from the built-in resources or the content server through the loading
+// scene, then a perfect player plays it to three crowns.
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -29,7 +29,8 @@ TEST_P(DownloadedSongsRoad, PlaysToThreeCrownsFromAnEmptyDataFolder) {
 
 INSTANTIATE_TEST_SUITE_P(Catalogue, DownloadedSongsRoad,
                          ::testing::Values(RoadCase{"MusicCherryBlossom", 400001}, RoadCase{"MusicDarlingClementine", 400002},
-                                           RoadCase{"MidiSakura", 500001}, RoadCase{"MidiClementine", 500002}),
+                                           RoadCase{"MusicGreensleevesBuiltIn", 400003},
+                                           RoadCase{"MusicScarboroughFairDownloadOnly", 400004}, RoadCase{"MidiSakura", 500001}, RoadCase{"MidiClementine", 500002}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
