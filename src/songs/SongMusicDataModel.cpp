@@ -10,7 +10,9 @@ std::shared_ptr<SongMusicDataModel> ReadChart(std::string_view text) {
     const SongMusicDataModel& chart = parsed.value;
     if (!std::isfinite(chart.DurationNote) || chart.DurationNote <= 0 || chart.eventList.empty()) return nullptr;
     for (const EventNoteData& e : chart.eventList)
-        if (!std::isfinite(e.StartTime) || !std::isfinite(e.EndTime) || e.StartTime < 0 || e.EndTime < e.StartTime) return nullptr;
+        if (!std::isfinite(e.StartTime) || !std::isfinite(e.EndTime) || e.StartTime < 0 || e.EndTime < e.StartTime ||
+            (e.IsBig && e.NoteCount > MAX_BIG_TAPS))
+            return nullptr;
     return std::make_shared<SongMusicDataModel>(std::move(parsed.value));
 }
 

@@ -26,8 +26,11 @@ struct SongMusicDataModel {
 TAMBREL_JSON_RECORD(SongMusicDataModel, SongName, DurationNote, eventList)
 
 // A chart as the tile builder can use it: it parses, its seconds per tile is a positive number,
-// it has events, and each event ends no earlier than it starts, at times from 0 on. Nothing
+// it has events, each event ends no earlier than it starts, at times from 0 on, and a big tile
+// asks for at most MAX_BIG_TAPS taps. Nothing
 // otherwise.
+// A big tile takes at most this many taps: the builder makes one note per tap.
+constexpr int MAX_BIG_TAPS = 1000;
 std::shared_ptr<SongMusicDataModel> ReadChart(std::string_view text);
 
 }  // namespace Velmoor::Tambrel

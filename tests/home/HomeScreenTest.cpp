@@ -230,7 +230,7 @@ TEST_F(HomeScreenTest, TheUploadCardOpensTheUploadedSongsTab) {
     // The add-a-song entry alone, and the way to the song browser was taken.
     ASSERT_EQ(view(2)->ShownItemCount(), 1);
     EXPECT_EQ(view(2)->GetShownItemByIndex(0)->templateName(), UISongUploadList::UPLOAD_ENTRY);
-    EXPECT_NE(ShownPopUp("UI_PopUp_NotificationPlain"), nullptr);
+    EXPECT_NE(ShownPopUp("UI_PopUp_SongUpload"), nullptr);
 }
 
 // ---- The feed ----

@@ -251,6 +251,7 @@ TEST_F(SongFiles, ChartsThatCannotMakeTilesFail) {
         R"({"SongName":"Tune","DurationNote":0,"eventList":[{"StartTime":0,"EndTime":0.5}]})",
         R"({"SongName":"Tune","DurationNote":0.5,"eventList":[]})",
         R"({"SongName":"Tune","DurationNote":0.5,"eventList":[{"StartTime":2,"EndTime":1}]})",
+        R"({"SongName":"Tune","DurationNote":0.5,"eventList":[{"StartTime":0,"EndTime":2,"IsBig":true,"NoteCount":2000000000}]})",
         R"({"SongName":"Tune","DurationNote":"half","eventList":[{"StartTime":0,"EndTime":0.5}]})",
         "null",
     };
