@@ -23,6 +23,7 @@
 #include "platform/storage/DataFolder.h"
 #include "platform/engine/Scene.h"
 #include "platform/sdk/OnlineServices.h"
+#include "services/AdsController.h"
 
 namespace Velmoor::Tambrel {
 
@@ -195,6 +196,8 @@ void GameApp::Boot() {
         return;
     }
     if (options_.autoplay > 0) {
+        // The game as start-up leaves it: the ads run beside the board.
+        AdsController::Instance()->Initialize();
         std::string error;
         bool ok = StartAutoplay(options_.autoplay, [this](const std::string& summary) {
             std::fprintf(stdout, "%s\n", summary.c_str());

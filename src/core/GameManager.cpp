@@ -153,7 +153,7 @@ void GameManager::UpdateNewRemoteconfig() {
     Config::CFG_LIST_SONG = RemoteConfigData().CfgListSong;
     const std::string& segment = RemoteConfigData().ABSegment;
     FirebaseController::Instance()->SetABSegment(segment);
-    if (AdsController::HasInstance() && !segment.empty()) AdsController::Instance()->ChangeAdsSegment(segment);
+    if (AdsController::CurrentAdsController() && !segment.empty()) AdsController::Instance()->ChangeAdsSegment();
 }
 
 void GameManager::IEInitGame() {

@@ -13,7 +13,13 @@
 #include "gameplay/UIPopupQuestionEndlessMode.h"
 #include "home/UIPopUpBoards.h"
 #include "platform/ui/UiBuild.h"
+#include "core/GameConfig.h"
+#include "platform/render/Screen.h"
+#include "platform/storage/Prefs.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/RectTransform.h"
 #include "services/AdsController.h"
+#include "services/UIBannerAutoResize.h"
 #include "songs/SongUploader.h"
 
 namespace Velmoor::Tambrel {
@@ -24,6 +30,44 @@ UITip0* OpenTip() {
     auto* popups = UIPopUpManager::Instance();
     eng::GameObject* tip = popups ? popups->CreatePopUp(UITip0::TEMPLATE, PopUpAppearType::None, 0.4f, {}, false, false) : nullptr;
     return tip ? tip->GetComponent<UITip0>() : nullptr;
+}
+
+eng::Ref<UIBannerAutoResize> s_bannerResizer;
+
+// The banner's areas at the top and the bottom of the game screen, over the board; the first
+// game of a new player has none.
+void BuildBannerLayout() {
+    if (eng::Prefs::GetInt(PlayerPrefDefine::FIRST_TIME_PLAY_GAME, 0) == 0) return;
+    eng::GameObject* root = eng::ui::MakeCanvas("BannerLayout", 5);
+    auto* resizer = root->AddComponent<UIBannerAutoResize>();
+    resizer->m_mainCanvas = root->GetComponent<eng::Canvas>();
+    auto edge = [root](const char* name, float y) {
+        auto* rt = eng::ui::Node(root, name)->GetComponent<eng::RectTransform>();
+        rt->SetAnchors({0, y}, {1, y});
+        rt->pivot = {0.5f, y};
+        rt->sizeDelta = {0, 0};
+        rt->SetAnchoredPosition({0, 0});
+        return rt;
+    };
+    resizer->m_topAd = edge("TopAd", 1);
+    resizer->m_bottomAd = edge("BottomAd", 0);
+    auto* board = eng::ui::Node(root, "Board")->GetComponent<eng::RectTransform>();
+    board->Stretch();
+    resizer->m_boardResizer = board;
+    root->AddComponent<UIBannerController>()->m_boardResizer.push_back(resizer);
+    s_bannerResizer = resizer;
+}
+
+// An area's height in pixels of a 1920 high reference screen.
+float ReferenceHeight(const eng::Ref<eng::RectTransform>& area) {
+    UIBannerAutoResize* resizer = s_bannerResizer.Get();
+    eng::RectTransform* rt = area.Get();
+    if (!resizer || !rt || eng::Screen::height() <= 0) return 0;
+    const float units = rt->sizeDelta.y;
+    const float h = resizer->BannerHeightUnits();
+    if (!(h > 0)) return 0;
+    const float pixels = units / h * static_cast<float>(AdsController::Instance()->GetBannerHeight());
+    return pixels * 1920.0f / static_cast<float>(eng::Screen::height());
 }
 }  // namespace
 
@@ -56,6 +100,17 @@ void MainGameScene::ConnectBridge() {
     display.TakeBonusBox = [](eng::Vec3 worldPos) {
         if (auto* d = UIMainGameController::Instance()) d->TakeBonusBox(worldPos);
     };
+    GameplayBridge::banner.ResizeBoard = [] {
+        if (auto* resizer = s_bannerResizer.Get()) resizer->ResizeBoard();
+    };
+    GameplayBridge::banner.BottomAreaTopOffset = [] {
+        auto* resizer = s_bannerResizer.Get();
+        return resizer ? ReferenceHeight(resizer->m_bottomAd) : 0.0f;
+    };
+    GameplayBridge::banner.TopAreaBottomOffset = [] {
+        auto* resizer = s_bannerResizer.Get();
+        return resizer ? -ReferenceHeight(resizer->m_topAd) : 0.0f;
+    };
     auto& handOff = GameplayBridge::handOff;
     handOff.ContinueOffered = [] {
         auto* popups = UIPopUpManager::Instance();
@@ -81,6 +136,7 @@ void MainGameScene::Build(eng::Scene& scene) {
     BoardTemplates::Register();
     // The popup layer first: the scene flow may open a popup before its first frame.
     UIPopUpManager::AddTo(eng::ui::MakeCanvas("Canvas", 10));
+    BuildBannerLayout();
     BuildMainGameScene(scene);
     BuildInGameDisplay();
 }

@@ -2,6 +2,7 @@
 // A fresh engine on a manual clock with the headless UI, a temp data folder and the run's statics
 // reset, for the scene-flow, popup and overlay tests. Scenes 1 to 3 are marker scenes unless a
 // test registers its own; scene 6 is the real loading scene.
+#include "../services/AdsTestSupport.h"
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -36,9 +37,7 @@ inline void ResetRunStatics() {
     GameManager::PlayMode = PlayMode::Normal;
     GameManager::IsPlayMusic = false;
     ProfileManager::ResetStaticState();
-    AdsController::SetVideoReadyForTests(false);
-    AdsController::SetVideoHeldForTests(false);
-    AdsController::SetRewardedAnswerPendingForTests(false);
+    ads_test::ResetAds();
     GameManager::LifeTakenByPlay = false;
     eng::Network::SetReachableOverride(std::nullopt);
     eng::LocalNotifications::Reset();

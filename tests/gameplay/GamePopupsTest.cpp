@@ -1,3 +1,4 @@
+#include "../services/AdsTestSupport.h"
 #include <gtest/gtest.h>
 
 #include "../core/FlowTestSupport.h"
@@ -131,7 +132,7 @@ TEST_F(GamePopups, ARevivePaysOnceWhenPressedTwiceInOneFrame) {
     EXPECT_EQ(Game().numContinue, 1);
     EXPECT_EQ(Events("buy_to_continue_game"), 1);
     // A video that answers after a diamond continue gives nothing more.
-    AdsController::SetVideoReadyForTests(true);
+    ads_test::UseAds(true);
     Popup()->OnButtonReviveAds();
     EXPECT_EQ(Game().numContinue, 1);
 }
@@ -224,8 +225,8 @@ TEST_F(GamePopups, TheNoteStyleButtonLiesOverTheTileToPlayNextInTheSkinsShape) {
 
 TEST_F(GamePopups, AVideoContinuePausesTheCountdownWhileItPlays) {
     StartWithStyle(1);
-    AdsController::SetVideoReadyForTests(true);
-    AdsController::SetVideoHeldForTests(true);
+    ads_test::UseAds(true);
+    ads_test::HoldVideos();
     LoseByMissing();
     ASSERT_TRUE(StepUntil([&] { return Popup()->countdownTime >= 3.0f; }, 4));
     ASSERT_TRUE(ui->Click(CONTINUE + "NoteStyle/ButtonNoteAd"));
@@ -237,8 +238,8 @@ TEST_F(GamePopups, AVideoContinuePausesTheCountdownWhileItPlays) {
     EXPECT_TRUE(ContinueShown());
     // A second press while it plays asks for nothing.
     Popup()->OnButtonReviveAds();
-    ASSERT_TRUE(AdsController::FinishHeldVideoForTests(false));
-    EXPECT_FALSE(AdsController::FinishHeldVideoForTests(false));
+    ASSERT_TRUE(ads_test::FinishVideo(false));
+    EXPECT_FALSE(ads_test::FinishVideo(false));
     EXPECT_FALSE(LoadingScreen::Instance()->isLoading);
     EXPECT_TRUE(log.Contains("View ads failed!"));
     Frames(6);
@@ -246,7 +247,7 @@ TEST_F(GamePopups, AVideoContinuePausesTheCountdownWhileItPlays) {
 
     // Watched to the end: the game continues for free.
     ASSERT_TRUE(ui->Click(CONTINUE + "NoteStyle/ButtonNoteAd"));
-    ASSERT_TRUE(AdsController::FinishHeldVideoForTests(true));
+    ASSERT_TRUE(ads_test::FinishVideo(true));
     EXPECT_FALSE(ContinueShown());
     EXPECT_EQ(Game().CurrentGameStage, GameStage::Continue);
     EXPECT_EQ(Events("view_ads_to_continue"), 1);
@@ -255,8 +256,8 @@ TEST_F(GamePopups, AVideoContinuePausesTheCountdownWhileItPlays) {
 
 TEST_F(GamePopups, AVideoThatEndsAfterTheGameWasLeftGivesNoContinue) {
     StartWithStyle(0);
-    AdsController::SetVideoReadyForTests(true);
-    AdsController::SetVideoHeldForTests(true);
+    ads_test::UseAds(true);
+    ads_test::HoldVideos();
     LoseByMissing();
     ASSERT_TRUE(ui->Click(CONTINUE + "Panel/CircleStyle/ButtonReviveAds"));
     // The back key closes the offer (the game ends) and the video answers in the same frame.
@@ -265,7 +266,7 @@ TEST_F(GamePopups, AVideoThatEndsAfterTheGameWasLeftGivesNoContinue) {
     auto* once = eng::GameObject::Create("Once")->AddComponent<RunOnce>();
     once->step = [&] {
         Popup()->ClosePopUp(true, true);
-        ASSERT_TRUE(AdsController::FinishHeldVideoForTests(true));
+        ASSERT_TRUE(ads_test::FinishVideo(true));
         continues = Game().numContinue;
         stage = Game().CurrentGameStage;
     };

@@ -126,8 +126,7 @@ TEST_F(GameSceneFlow, TheStartWaitsForARewardedVideoOnlyUntilTheAdProviderAnswer
     for (auto& c : cases) {
         SCOPED_TRACE(c.name);
         eng::Network::SetReachableOverride(c.network);
-        AdsController::SetVideoReadyForTests(c.videoReady);
-        AdsController::SetRewardedAnswerPendingForTests(c.answerPending);
+        ads_test::UseAds(c.videoReady, false, c.videoReady || !c.answerPending);
         Open(SceneIDs::MainGame);
         double start = clock().Seconds();
         ASSERT_TRUE(StepUntil([&] { return !Manager().IsWaiting(); }, 5));
@@ -163,7 +162,7 @@ TEST_F(GameSceneFlow, TheContinueDecision) {
     for (auto& c : cases) {
         SCOPED_TRACE(c.name);
         GameManager::RemoteConfigData().RewardedContinueForceShow = c.forceShow;
-        AdsController::SetVideoReadyForTests(c.videoReady);
+        ads_test::UseAds(c.videoReady);
         TambrelGamePlay::IsNotShowAdsFirstTime = c.notShowFirst;
         ProfileManager::Instance()->SetDiamond(50);
         Open(SceneIDs::MainGame);

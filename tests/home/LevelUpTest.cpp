@@ -1,5 +1,7 @@
 // The level-up popup opened by the result screen's experience fly-in: what it shows, and that it
 // pays once, and twice only after a watched video.
+#include "../services/AdsTestSupport.h"
+#include "core/ScriptLocalization.h"
 #include "../progression/ResultTestSupport.h"
 
 #include "home/LevelUpReward.h"
@@ -55,7 +57,7 @@ TEST_F(LevelUpFixture, LevelUpRewardSumsTheRowsOfTheLevelsReached) {
 }
 
 TEST_F(LevelUpFixture, LevelUpClimbOfTwoLevelsShowsBothAndOffersTheVideo) {
-    AdsController::SetVideoReadyForTests(true);
+    ads_test::UseAds(true);
     PlayToLevelUp(3);
     EXPECT_EQ(record().level, 5);
     EXPECT_EQ(GameManager::Instance()->ListLevelUp(), (std::vector<int>{4, 5}));
@@ -88,6 +90,7 @@ TEST_F(LevelUpFixture, LevelUpClimbOfTwoLevelsShowsBothAndOffersTheVideo) {
     Seconds(0.6f);
     EXPECT_TRUE(Shown(popup + "/Panel/DoubleReward"));
     ui->Click(popup + "/Panel/DoubleReward/ButtonReceiveDouble");
+    Frames(3);  // the video plays and its outcome comes back through the dispatcher
     EXPECT_EQ(record().coin, coinsBefore + 90);
     EXPECT_EQ(record().diamond, 18);
     EXPECT_FALSE(Shown(popup));
@@ -97,7 +100,7 @@ TEST_F(LevelUpFixture, LevelUpClimbOfTwoLevelsShowsBothAndOffersTheVideo) {
 }
 
 TEST_F(LevelUpFixture, LevelUpBelowLevelFiveClosesWhenTaken) {
-    AdsController::SetVideoReadyForTests(true);
+    ads_test::UseAds(true);
     GameManager::Instance()->SetConfigUserLevelItems(ClimbLevels());
     // From level 3 with a need of 100 and then 100000 at level 4: one level.
     GameManager::Instance()->SetConfigUserLevelItems({{3, 100, 30, 3, 1, {}}, {4, 100000, 40, 4, 1, {}}});
@@ -130,22 +133,27 @@ TEST_F(LevelUpFixture, LevelUpBackKeyTakesTheRewardOnce) {
 }
 
 TEST_F(LevelUpFixture, LevelUpDoubleOnlyAfterAWatchedVideo) {
-    AdsController::SetVideoReadyForTests(true);
+    ads_test::UseAds(true);
     PlayToLevelUp(3);
     ui->Click(popup + "/Panel/Normal/ButtonReceive");
     Seconds(0.6f);
-    // The video is gone by the time the player asks for it: no second payment, the panel stays.
-    AdsController::SetVideoReadyForTests(false);
+    // The video is gone by the time the player asks for it: no second payment, the panel stays,
+    // and after the wait for a video the player is told there is none.
+    ads_test::UseAds(false);
     ui->Click(popup + "/Panel/DoubleReward/ButtonReceiveDouble");
+    Seconds(6);
     EXPECT_EQ(record().diamond, 9);
     EXPECT_TRUE(Shown(popup + "/Panel/DoubleReward"));
+    EXPECT_EQ(ui->GetText("UI_PopUp_Notification/TextDescription"), ScriptLocalization::NO_ADS_AVAILABLE());
+    ui->Click("UI_PopUp_Notification/ButtonOk");
+    Seconds(1);
     ui->Click(popup + "/Panel/ButtonClose");
     EXPECT_FALSE(Shown(popup));
     EXPECT_EQ(record().diamond, 9);
 }
 
 TEST_F(LevelUpFixture, LevelUpOpensOnceAndTheFreeGiftWaits) {
-    AdsController::SetVideoReadyForTests(true);
+    ads_test::UseAds(true);
     GameResultController::CountGamePlayed = 5;
     PlayToLevelUp(3);
     ASSERT_TRUE(RunTo(Step::Done));

@@ -1,4 +1,5 @@
 // The result screen's bonus popup (gift tiles of the game) and its free-gift offer.
+#include "../services/AdsTestSupport.h"
 #include "ResultTestSupport.h"
 
 #include "core/ScriptLocalization.h"
@@ -108,8 +109,11 @@ TEST_F(ResultFixture, ResultFreeGiftOfferFollowsItsPacing) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        AdsController::SetVideoReadyForTests(c.video);
-        AdsController::SetInterstitialReadyForTests(c.interstitial);
+        // Pacing that lets every interstitial through, so that only the network decides.
+        RemoteConfigDataModel& remote = GameManager::RemoteConfigData();
+        remote.FirstUserShowInterstitial = true;
+        remote.TimeShowFirstInterstitial = remote.TimeShowInterstitial = remote.TimeShowRewardedVideo = 0;
+        ads_test::UseAds(c.video, c.interstitial);
         GameResultController::CountGamePlayed = c.countBefore;
         GameResultController::m_lastTimeCreate = eng::Time::realtimeSinceStartup() - c.secondsSinceLast;
         Game("Morning Bell", 40, 1);
@@ -123,7 +127,7 @@ TEST_F(ResultFixture, ResultFreeGiftOfferFollowsItsPacing) {
 
 TEST_F(ResultFixture, ResultFreeGiftPaysAfterTheVideoAndTheFlight) {
     NoLevelUp();
-    AdsController::SetVideoReadyForTests(true);
+    ads_test::UseAds(true);
     GameResultController::CountGamePlayed = 2;
     record().coin = record().diamond = 0;
     Game("Morning Bell", 0, 1);
@@ -132,6 +136,7 @@ TEST_F(ResultFixture, ResultFreeGiftPaysAfterTheVideoAndTheFlight) {
     ASSERT_TRUE(Shown("UI_PopUp_FreeGift_GameResult"));
     Seconds(0.5f);
     ui->Click("UI_PopUp_FreeGift_GameResult/Panel/ButtonTakeRewards");
+    Frames(3);
     EXPECT_FALSE(Shown("UI_PopUp_FreeGift_GameResult"));
     EXPECT_EQ(LoggedEvents(UIPopUpFreeGiftGameResult::VIEW_ADS_TO_DOUBLE_GAMEOVER), 1);
     // Paid when the video is watched; the fly-ins show it on the bar.
@@ -144,14 +149,16 @@ TEST_F(ResultFixture, ResultFreeGiftPaysAfterTheVideoAndTheFlight) {
 
 TEST_F(ResultFixture, ResultFreeGiftWithoutVideoTellsThePlayer) {
     NoLevelUp();
-    AdsController::SetVideoReadyForTests(true);
+    auto& ads = ads_test::UseAds(true);
+    ads.Settings().autoClose = eng::sdk::HouseAdSettings::Auto::Skip;
     GameResultController::CountGamePlayed = 2;
     Game("Morning Bell", 0, 1);
     OpenResult();
     Finish();
     ASSERT_TRUE(Shown("UI_PopUp_FreeGift_GameResult"));
-    AdsController::SetVideoReadyForTests(false);
+    // A video left before its end: the popup closes and says so; nothing is paid.
     ui->Click("UI_PopUp_FreeGift_GameResult/Panel/ButtonTakeRewards");
+    Frames(3);
     EXPECT_FALSE(Shown("UI_PopUp_FreeGift_GameResult"));
     EXPECT_EQ(ui->GetText("UI_PopUp_Notification/TextTitle"), ScriptLocalization::FAILED());
     EXPECT_EQ(ui->GetText("UI_PopUp_Notification/TextDescription"), UIPopUpFreeGiftGameResult::FAILED_TEXT);

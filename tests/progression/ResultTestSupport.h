@@ -65,7 +65,6 @@ inline void ResetStatics() {
     profile_test::ResetProcessState();
     CounterGame::Clear();
     GameResultController::ResetStatics();
-    AdsController::SetInterstitialReadyForTests(false);
     TambrelGamePlay::lastNumTileConsumed = 0;
 }
 

@@ -12,6 +12,12 @@ public:
     // Counts size changes, so that layouts can tell when to recompute.
     static int generation();
 
+    // Dots per inch. A desktop window stands for a phone screen of about 6.1 inches unless a
+    // density is set (a test, or the TAMBREL_DPI setting); 0 or less means "unknown".
+    static float dpi();
+    static void SetDpi(float dpi);
+    static void ResetDpi();
+
     static constexpr int kDefaultWidth = 540;
     static constexpr int kDefaultHeight = 960;
 };
