@@ -1,3 +1,4 @@
+#include "progression/UIPopUpDailyReward.h"
 #include "home/HomeScene.h"
 
 #include "core/CameraController.h"
@@ -255,6 +256,7 @@ void HomeScene::RegisterTemplates() {
     HomeCards::RegisterTemplates();
     ParticleController::RegisterTemplates();
     UIPopUpQuitGame::RegisterTemplate();
+    UIPopUpDailyReward::RegisterTemplate();
 }
 
 void HomeScene::Build(eng::Scene&) {
