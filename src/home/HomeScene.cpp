@@ -1,3 +1,4 @@
+#include "progression/WheelOfFortuneManager.h"
 #include "progression/UIPopUpDailyReward.h"
 #include "home/HomeScene.h"
 
@@ -257,6 +258,7 @@ void HomeScene::RegisterTemplates() {
     ParticleController::RegisterTemplates();
     UIPopUpQuitGame::RegisterTemplate();
     UIPopUpDailyReward::RegisterTemplate();
+    WheelOfFortuneManager::RegisterTemplate();
 }
 
 void HomeScene::Build(eng::Scene&) {
