@@ -100,17 +100,22 @@ void MainGameScene::ConnectBridge() {
     display.TakeBonusBox = [](eng::Vec3 worldPos) {
         if (auto* d = UIMainGameController::Instance()) d->TakeBonusBox(worldPos);
     };
-    GameplayBridge::banner.ResizeBoard = [] {
-        if (auto* resizer = s_bannerResizer.Get()) resizer->ResizeBoard();
-    };
-    GameplayBridge::banner.BottomAreaTopOffset = [] {
-        auto* resizer = s_bannerResizer.Get();
-        return resizer ? ReferenceHeight(resizer->m_bottomAd) : 0.0f;
-    };
-    GameplayBridge::banner.TopAreaBottomOffset = [] {
-        auto* resizer = s_bannerResizer.Get();
-        return resizer ? -ReferenceHeight(resizer->m_topAd) : 0.0f;
-    };
+    // The banner layout of this scene, unless a test has put its own in the slots.
+    auto& banner = GameplayBridge::banner;
+    if (!banner.ResizeBoard)
+        banner.ResizeBoard = [] {
+            if (auto* resizer = s_bannerResizer.Get()) resizer->ResizeBoard();
+        };
+    if (!banner.BottomAreaTopOffset)
+        banner.BottomAreaTopOffset = [] {
+            auto* resizer = s_bannerResizer.Get();
+            return resizer ? ReferenceHeight(resizer->m_bottomAd) : 0.0f;
+        };
+    if (!banner.TopAreaBottomOffset)
+        banner.TopAreaBottomOffset = [] {
+            auto* resizer = s_bannerResizer.Get();
+            return resizer ? -ReferenceHeight(resizer->m_topAd) : 0.0f;
+        };
     auto& handOff = GameplayBridge::handOff;
     handOff.ContinueOffered = [] {
         auto* popups = UIPopUpManager::Instance();
