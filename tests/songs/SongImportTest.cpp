@@ -67,7 +67,9 @@ protected:
         return tambrel_test::PumpUntil(*engine, [&] { return !uploader->IsImporting(); }, 20s) && (Frames(2), true);
     }
     bool FailedToPlay() {
-        return popups && popups->isShowNotifi &&
+        // The popup layer of the scene on show now: the import may have changed scenes.
+        UIPopUpManager* layer = UIPopUpManager::Instance();
+        return layer && layer->isShowNotifi &&
                ui->GetText("Canvas/PopUps/Container/UI_PopUp_Notification/TextTitle") == "Failed To Play";
     }
     std::string SavedText() {
