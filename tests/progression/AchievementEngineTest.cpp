@@ -30,7 +30,7 @@ struct Engine {
     std::vector<std::string> unlocked;
     Engine(std::vector<std::shared_ptr<PropertyModel>> props, std::vector<std::shared_ptr<AchievementModel>> achs) {
         manager.Initialize(props, achs);
-        manager.OnAchievementUnlocked.Add([this](Achievement::Achievement& a) { unlocked.push_back(a.ID()); });
+        manager.OnAchievementUnlocked.Add([this](::Achievement::Achievement& a) { unlocked.push_back(a.ID()); });
     }
 };
 
@@ -173,7 +173,7 @@ TEST(AchievementEngine, ListenerRemovingItselfDuringTheEventIsSafe) {
     m.Initialize({Prop("x")}, {a, b});
     int calls = 0;
     int id = 0;
-    id = m.OnAchievementUnlocked.Add([&](Achievement::Achievement&) {
+    id = m.OnAchievementUnlocked.Add([&](::Achievement::Achievement&) {
         ++calls;
         m.OnAchievementUnlocked.Remove(id);
     });
