@@ -50,11 +50,20 @@ UIAchievementItem* BuildRow(eng::RectTransform* content, int index) {
     item->iconLock->raycastTarget = false;
     item->iconLock->rectTransform()->Place({1, 0}, {52, 52}, {-8, 8});
 
+    // Titles and descriptions shrink to stay clear of the reward and the claim button.
     item->txtTitle = AddText(p, "TextTitle", "", 44, Palette::Text, eng::TextAnchor::MiddleLeft);
     item->txtTitle->fontStyle = eng::FontStyle::Bold;
-    item->txtTitle->rectTransform()->Place({0, 1}, {520, 64}, {460, -46});
+    item->txtTitle->rectTransform()->Place({0, 1}, {480, 64}, {440, -46});
+    item->txtTitle->horizontalOverflow = eng::Text::HorizontalWrap::Overflow;
+    item->txtTitle->resizeTextForBestFit = true;
+    item->txtTitle->resizeTextMinSize = 26;
+    item->txtTitle->resizeTextMaxSize = 44;
     item->txtDescription = AddText(p, "TextDescription", "", 32, Palette::TextMuted, eng::TextAnchor::MiddleLeft);
-    item->txtDescription->rectTransform()->Place({0, 1}, {520, 56}, {460, -106});
+    item->txtDescription->rectTransform()->Place({0, 1}, {480, 56}, {440, -106});
+    item->txtDescription->horizontalOverflow = eng::Text::HorizontalWrap::Overflow;
+    item->txtDescription->resizeTextForBestFit = true;
+    item->txtDescription->resizeTextMinSize = 20;
+    item->txtDescription->resizeTextMaxSize = 32;
 
     eng::Image* track = AddImage(p, "SliderPercent", "pill", Palette::PanelDark);
     track->rectTransform()->Place({0, 0}, {380, 30}, {390, 52});
