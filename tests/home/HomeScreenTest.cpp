@@ -1,5 +1,6 @@
 // The home screen: the tab slide, the start chain and its date tests, the feed and its cards,
 // and the back key.
+#include "../services/AdsTestSupport.h"
 #include "HomeTestSupport.h"
 
 #include "core/ScriptLocalization.h"
@@ -44,6 +45,7 @@ struct HomeScreenTest : HomeFixture {
 }  // namespace
 
 TEST_F(HomeScreenTest, TheFirstVisitOpensTheSongsAndLaterVisitsTheLastTab) {
+    RewardShownToday();  // no daily gift over the tabs
     OpenHome();
     EXPECT_EQ(UIMenuHomeController::currentTabViewIndex, UIMenuHomeController::TAB_MUSIC);
     EXPECT_TRUE(ViewShown(1));
@@ -206,7 +208,7 @@ TEST_F(HomeScreenTest, ButtonsOfLaterScreensOpenANotice) {
     NotFirstVisit();
     RewardShownToday();
     OpenHome();
-    for (const char* button : {"Board/ButtonLeaderboard", "Board/ButtonWheel", "Board/ButtonDailyReward"}) {
+    for (const char* button : {"Board/ButtonLeaderboard"}) {
         SCOPED_TRACE(button);
         ASSERT_TRUE(ui->Click(std::string("Canvas/Home/TabHome/") + button));
         Seconds(0.5f);
@@ -216,6 +218,22 @@ TEST_F(HomeScreenTest, ButtonsOfLaterScreensOpenANotice) {
         ui->Click("UI_PopUp_NotificationPlain/ButtonOk");
         Seconds(0.5f);
         EXPECT_EQ(ShownPopUp("UI_PopUp_NotificationPlain"), nullptr);
+    }
+}
+
+TEST_F(HomeScreenTest, TheBoardOpensTheWheelAndTheDailyGift) {
+    NotFirstVisit();
+    RewardShownToday();
+    OpenHome();
+    for (auto [button, popup] : {std::pair{"Board/ButtonWheel", "UI_PopUp_WheelFortune"},
+                                 std::pair{"Board/ButtonDailyReward", "UI_PopUp_DailyReward"}}) {
+        SCOPED_TRACE(button);
+        ASSERT_TRUE(ui->Click(std::string("Canvas/Home/TabHome/") + button));
+        Seconds(0.5f);
+        ASSERT_NE(ShownPopUp(popup), nullptr);
+        ui->PressBack();
+        Seconds(0.5f);
+        EXPECT_EQ(ShownPopUp(popup), nullptr);
     }
 }
 
@@ -314,7 +332,7 @@ TEST_F(HomeFeedTest, FreeDiamondsCountTheDaysVideos) {
         {"unreadable", 0, "many", 5, "1"},
         {"clock set back", 2, "1", 5, "0"},
     };
-    AdsController::SetVideoReadyForTests(true);
+    ads_test::UseAds(true);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         UIFreeDiamond::m_availableAds = -1;
@@ -340,7 +358,7 @@ TEST_F(HomeFeedTest, FreeDiamondsCountTheDaysVideos) {
 
 TEST_F(HomeFeedTest, NoFreeVideoLeftTellsThePlayer) {
     GameManager::GameConfig().MaxDailyAdsReward = 1;
-    AdsController::SetVideoReadyForTests(true);
+    ads_test::UseAds(true);
     OpenHome();
     EXPECT_EQ(eng::Prefs::GetString(PlayerPrefDefine::DAILY_FREE_DIAMOND_ADS), DateText::Now() + "_0");
     const std::string card = "Canvas/Home/TabHome/Feed/Viewport/Content/UIFreeDiamond";

@@ -1,4 +1,5 @@
 // The song lists of the home screen and their rows, driven through the real home scene.
+#include "../services/AdsTestSupport.h"
 #include "../home/HomeTestSupport.h"
 
 #include <set>
@@ -245,12 +246,17 @@ TEST_F(SongListTest, AVideoUnlockIsSavedAtOnceAndPlays) {
     EXPECT_TRUE(Shows(row->btnUnlockAds));
     EXPECT_FALSE(Shows(row->btnBoughtSong));
 
-    AdsController::SetVideoReadyForTests(false);
+    // No video: after the wait for one the player is told, and the song stays locked.
+    ads_test::UseAds(false);
     ui->Click(row->btnUnlockAds.Get());
+    Seconds(6);
     EXPECT_FALSE(profile()->IsOwnSong(*row->songDataModel));
+    ui->Click("UI_PopUp_Notification/ButtonOk");
+    Seconds(1);
 
-    AdsController::SetVideoReadyForTests(true);
+    ads_test::UseAds(true);
     ui->Click(row->btnUnlockAds.Get());
+    Frames(4);
     EXPECT_EQ(profile_test::Stored()->listSongBought, std::vector<std::string>{"Silver Road"});
     EXPECT_EQ(LastEventValue(UISongListItem::VIEW_ADS_TO_UNLOCK_SONG), "Silver Road");
     EXPECT_EQ(GameManager::CurrentSong()->Name, "Silver Road");
