@@ -338,7 +338,7 @@ void OnlineSceneController::PlayOnlineMode() {
     if (gameStarted) return;
     gameStarted = true;
     GameManager::PlayMode = PlayMode::Online;
-    AchievementHelper::Instance()->LogAchievement("playOnline", 1, false);
+    AchievementHelper::Instance()->LogAchievement(AchievementHelper::PLAY_ONLINE, 1, false);
     GameAnalyser::Instance()->LogEvent("play_online");
     SongPtr song;
     GameManager* gm = GameManager::Instance();

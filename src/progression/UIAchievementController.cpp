@@ -4,6 +4,7 @@
 #include <map>
 
 #include "core/GameConfig.h"
+#include "core/LoadingScreen.h"
 #include "core/ProfileManager.h"
 #include "core/ScriptLocalization.h"
 #include "core/UIPopUpManager.h"
@@ -14,6 +15,7 @@
 #include "platform/ui/Slider.h"
 #include "platform/ui/UiBuild.h"
 #include "services/AdsController.h"
+#include "services/FacebookController.h"
 #include "songs/SoundManager.h"
 
 namespace Velmoor::Tambrel {
@@ -301,6 +303,9 @@ void UIAchievementItem::OnClaimedButton() {
                 if (auto* row = self.Get()) row->RefreshView();
             },
             [] {});
+    } else if (Data->ID == "facebook") {
+        LoadingScreen::Instance()->OnLoadingScreen(true);
+        FacebookController::Instance()->SignIn();
     } else if (Data->ID == "fanpage") {
         eng::Host::OpenURL(GameConfig::URL_FANPGE);
         helper->LogAchievement(AchievementHelper::LIKE_FANPAGE, 1, false);
