@@ -1,3 +1,4 @@
+#include "home/UIPopUpBoards.h"
 #include "home/HomeCards.h"
 
 #include "core/DateText.h"
@@ -144,7 +145,8 @@ void UIHomeRateUs::OnButtonRate() {
 
 void UIHomeMinigame::OnButtonPlay() {
     SoundManager::Instance()->PlayButtonSound();
-    SceneHelper::LoadScene(SceneIDs::MiniGame_Menu);
+    // No mini game is part of this game: the notice the boards open, never an empty scene.
+    MiniGameButton::OnButtonMinigame();
     GameAnalyser::Instance()->LogEvent("open_home_minigame_banner", std::to_string(m_index));
 }
 
