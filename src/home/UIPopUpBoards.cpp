@@ -182,15 +182,8 @@ eng::GameObject* BuildLevel(eng::GameObject* parent) {
     popup->txtLevel = AddText(p, "TextLevel", "1", 96, Palette::Accent);
     popup->txtLevel->fontStyle = eng::FontStyle::Bold;
     popup->txtLevel->rectTransform()->Place({0.5f, 1}, {300, 130}, {0, -200});
-    eng::Image* track = AddImage(p, "SliderLevel", "pill", Palette::PanelDark);
-    track->rectTransform()->Place({0.5f, 1}, {760, 56}, {0, -310});
-    eng::Image* fill = AddImage(track->gameObject(), "Fill", "pill", Palette::Positive);
-    fill->raycastTarget = false;
-    fill->rectTransform()->Stretch();
-    auto* slider = track->gameObject()->AddComponent<eng::Slider>();
-    slider->fillRect = fill->rectTransform();
-    slider->interactable = false;
-    slider->transition = eng::Selectable::Transition::None;
+    eng::Slider* slider = AddProgressBar(p, "SliderLevel");
+    slider->GetComponent<eng::RectTransform>()->Place({0.5f, 1}, {760, 56}, {0, -310});
     popup->sliderLevelProcess = slider;
     popup->txtLevelPercent = AddText(p, "TextLevelPercent", "0/0", 44, Palette::Text);
     popup->txtLevelPercent->rectTransform()->Place({0.5f, 1}, {760, 70}, {0, -380});

@@ -67,15 +67,8 @@ UIAchievementItem* BuildRow(eng::RectTransform* content, int index) {
     item->txtDescription->resizeTextMinSize = 20;
     item->txtDescription->resizeTextMaxSize = 32;
 
-    eng::Image* track = AddImage(p, "SliderPercent", "pill", Palette::PanelDark);
-    track->rectTransform()->Place({0, 0}, {380, 30}, {390, 52});
-    eng::Image* fill = AddImage(track->gameObject(), "Fill", "pill", Palette::Positive);
-    fill->raycastTarget = false;
-    fill->rectTransform()->Stretch();
-    auto* slider = track->gameObject()->AddComponent<eng::Slider>();
-    slider->fillRect = fill->rectTransform();
-    slider->interactable = false;
-    slider->transition = eng::Selectable::Transition::None;
+    eng::Slider* slider = AddProgressBar(p, "SliderPercent");
+    slider->GetComponent<eng::RectTransform>()->Place({0, 0}, {380, 30}, {390, 52});
     item->sliPercent = slider;
     item->txtPercent = AddText(p, "TextPercent", "", 30, Palette::Text, eng::TextAnchor::MiddleLeft);
     item->txtPercent->rectTransform()->Place({0, 0}, {140, 44}, {660, 52});

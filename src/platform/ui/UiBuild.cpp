@@ -20,6 +20,18 @@ GameObject* MakeCanvas(const std::string& name, int sortingOrder, float match, C
     return go;
 }
 
+Slider* AddProgressBar(GameObject* parent, const std::string& name, Color track, Color fill) {
+    Image* back = AddImage(parent, name, "pill", track);
+    Image* bar = AddImage(back->gameObject(), "Fill", "pill", fill);
+    bar->raycastTarget = false;
+    bar->rectTransform()->Stretch();
+    auto* slider = back->gameObject()->AddComponent<Slider>();
+    slider->fillRect = bar->rectTransform();
+    slider->interactable = false;
+    slider->transition = Selectable::Transition::None;
+    return slider;
+}
+
 Image* AddImage(GameObject* parent, const std::string& name, const std::string& sprite, Color color) {
     GameObject* go = Node(parent, name);
     auto* img = go->AddComponent<Image>();

@@ -6,6 +6,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Selectable.h"
+#include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 
 namespace eng::ui {
@@ -37,6 +38,10 @@ Text* AddText(GameObject* parent, const std::string& name, const std::string& te
 // A rounded button with a bold label in a child named "Text".
 Button* AddButton(GameObject* parent, const std::string& name, const std::string& label, Vec2 size = {420, 130},
                   Color color = Palette::Accent, const std::string& sprite = "rounded");
+// A progress bar that shows a value 0..1: a pill track with a filled pill, on a slider the player
+// cannot move. Place it through the slider's RectTransform.
+Slider* AddProgressBar(GameObject* parent, const std::string& name, Color track = Palette::PanelDark,
+                       Color fill = Palette::Positive);
 // A rounded panel of the given size.
 Image* AddPanel(GameObject* parent, const std::string& name, Vec2 size, Color color = Palette::Panel);
 // A full-screen dark image that takes every touch under it.
