@@ -238,6 +238,7 @@ void OnlineSceneController::Update() {
     if (gameStarted) return;
     if (isAutoFindMatch && roomState == OnlineRoomState::CreatedRoom) {
         countTimeWaitToCreateBot += dt;
+        ShowElapsed(dt);  // the player waiting alone sees the time go by
         if (needCreateBot && countTimeWaitToCreateBot >= TimeToCreateBot) CreateBot();
         return;
     }
@@ -267,6 +268,10 @@ void OnlineSceneController::Update() {
         m_countTimeUpdate = 0;
         return;
     }
+    ShowElapsed(dt);
+}
+
+void OnlineSceneController::ShowElapsed(float dt) {
     timeWaitGame += dt;
     int whole = static_cast<int>(timeWaitGame);
     char buf[32];

@@ -51,6 +51,8 @@ public:
     eng::Ref<eng::GameObject> randomBattleScene, customBattleScene, customRoomScene, playerWaitingScene;
     eng::Ref<UIPlayerInformationList> uIPlayerInformationList;
     eng::Ref<eng::Text> txtCountDown, txtRoomId, txtElapsed;
+    // Moves the waiting clock on and shows it ("01 : 05").
+    void ShowElapsed(float dt);
     // Guest avatars, index 1 to 22 used.
     std::vector<std::shared_ptr<eng::Sprite>> SpriteGuestUsers;
 

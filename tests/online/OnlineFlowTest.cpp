@@ -1,5 +1,6 @@
 // The online scene in process on a manual clock: the embedded room service, the waiting room's
 // timers, the bots, the countdown, the bet, the custom rooms' checks and rows.
+#include <cstdio>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -101,6 +102,10 @@ TEST_F(OnlineFlowTest, AlonePlayerGetsBotsThenTheCountdownThenTheGameWithOneBet)
     EXPECT_LE(wait, 30.0f);
     Seconds(wait - 0.5f);
     EXPECT_TRUE(OnlineSceneController::BotList.empty());
+    const int waited = static_cast<int>(wait - 0.5f);
+    char clock[16];
+    std::snprintf(clock, sizeof clock, "%02d : %02d", waited / 60, waited % 60);
+    EXPECT_EQ(Scene()->txtElapsed->text, clock) << "the clock runs while the player waits alone";
     Seconds(1.0f);
     ASSERT_TRUE(OnlineSceneController::isFakeBot);
     EXPECT_GE(OnlineSceneController::BotList.size(), 2u);
