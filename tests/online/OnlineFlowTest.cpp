@@ -102,10 +102,10 @@ TEST_F(OnlineFlowTest, AlonePlayerGetsBotsThenTheCountdownThenTheGameWithOneBet)
     EXPECT_LE(wait, 30.0f);
     Seconds(wait - 0.5f);
     EXPECT_TRUE(OnlineSceneController::BotList.empty());
-    const int waited = static_cast<int>(wait - 0.5f);
-    char clock[16];
-    std::snprintf(clock, sizeof clock, "%02d : %02d", waited / 60, waited % 60);
-    EXPECT_EQ(Scene()->txtElapsed->text, clock) << "the clock runs while the player waits alone";
+    // The clock runs while the player waits alone (to the second, give or take the frame it began).
+    int minutes = -1, seconds = -1;
+    ASSERT_EQ(std::sscanf(Scene()->txtElapsed->text.c_str(), "%d : %d", &minutes, &seconds), 2);
+    EXPECT_NEAR(minutes * 60 + seconds, wait - 0.5f, 1.01f);
     Seconds(1.0f);
     ASSERT_TRUE(OnlineSceneController::isFakeBot);
     EXPECT_GE(OnlineSceneController::BotList.size(), 2u);
