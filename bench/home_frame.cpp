@@ -24,23 +24,7 @@
 #include "progression/SongListSceneController.h"
 #include "progression/UISongList.h"
 
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-namespace {
-std::atomic<long long> g_allocs{0};
-}
-
-void* operator new(size_t n) {
-    ++g_allocs;
-    void* p = std::malloc(n ? n : 1);
-    if (!p) throw std::bad_alloc();
-    return p;
-}
-void* operator new[](size_t n) { return operator new(n); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, size_t) noexcept { std::free(p); }
-void operator delete[](void* p, size_t) noexcept { std::free(p); }
+#include "CountingNew.h"
 
 using namespace Velmoor::Tambrel;
 
@@ -93,12 +77,12 @@ void BM_HomeFrameWhileTheSongListScrolls(benchmark::State& state) {
         return;
     }
     long long frames = 0;
-    const long long allocs0 = g_allocs.load();
+    const long long allocs0 = bench_allocs::count.load();
     for (auto _ : state) {
         home.Frame();
         ++frames;
     }
-    const long long allocs = g_allocs.load() - allocs0;
+    const long long allocs = bench_allocs::count.load() - allocs0;
     state.counters["allocs_per_frame"] = frames ? static_cast<double>(allocs) / static_cast<double>(frames) : 0;
     state.counters["songs"] = home.list->ItemTotalCount();
     state.counters["rows_made"] = home.list->CreatedItemCount();

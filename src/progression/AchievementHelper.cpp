@@ -1,8 +1,8 @@
 #include "progression/AchievementHelper.h"
 
-#include <cstdio>
 #include <unordered_map>
 
+#include "core/DateText.h"
 #include "core/EventDispatcher.h"
 #include "core/GameConfig.h"
 #include "core/ProfileManager.h"
@@ -42,25 +42,6 @@ T ReadResource(const std::string& path, const char* what) {
 }
 
 }  // namespace
-
-std::string AchievementHelper::FormatResetDate(const eng::DateTime& d) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d", d.year, d.month, d.day, d.hour, d.minute,
-                  d.second);
-    return buf;
-}
-
-std::optional<eng::DateTime> AchievementHelper::ParseResetDate(const std::string& text) {
-    eng::DateTime d;
-    char tail = 0;
-    if (std::sscanf(text.c_str(), "%4d-%2d-%2d %2d:%2d:%2d%c", &d.year, &d.month, &d.day, &d.hour, &d.minute,
-                    &d.second, &tail) != 6)
-        return std::nullopt;
-    if (d.month < 1 || d.month > 12 || d.day < 1 || d.day > 31 || d.hour < 0 || d.hour > 23 || d.minute < 0 ||
-        d.minute > 59 || d.second < 0 || d.second > 60)
-        return std::nullopt;
-    return d;
-}
 
 void AchievementHelper::EnsureInitialized() {
     // Progress reported before start-up reached this manager still counts.
@@ -124,12 +105,12 @@ void AchievementHelper::CheckDailyAchievement() {
     const std::string stored = eng::Prefs::GetString(PlayerPrefDefine::DAILY_ACHIEVEMENTS);
     bool reset = stored.empty();
     if (!reset) {
-        auto last = ParseResetDate(stored);
+        auto last = DateText::Read(stored);
         // An unreadable date counts as another day; a clock set back is not a new day.
-        reset = !last || now.DaysSinceEpoch() > last->DaysSinceEpoch();
+        reset = !last || DateText::DaysBetween(*last, now) > 0;
     }
     if (!reset) return;
-    eng::Prefs::SetString(PlayerPrefDefine::DAILY_ACHIEVEMENTS, FormatResetDate(now));
+    eng::Prefs::SetString(PlayerPrefDefine::DAILY_ACHIEVEMENTS, DateText::Write(now));
     ResetAchievementsWithTag(TAG_DAILY);
 }
 

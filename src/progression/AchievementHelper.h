@@ -64,10 +64,6 @@ public:
     int GetPropertyValue(const std::string& id) const { return manager_.GetPropertyValue(id); }
     const Achievement::AchievementManager& Manager() const { return manager_; }
 
-    // The stored date of the last daily reset, written and read in one invariant format
-    // ("2026-12-31 23:59:00"), so that a change of the device's language cannot make it unreadable.
-    static std::string FormatResetDate(const eng::DateTime& local);
-    static std::optional<eng::DateTime> ParseResetDate(const std::string& text);
 
 private:
     void CheckDailyAchievement();

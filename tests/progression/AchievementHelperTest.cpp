@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "../core/ProfileTestSupport.h"
+#include "core/DateText.h"
 #include "core/GameConfig.h"
 #include "platform/engine/Log.h"
 #include "platform/storage/Prefs.h"
@@ -101,7 +102,7 @@ TEST_F(AchievementFront, AnUnreadableResetDateCountsAsANewDay) {
     eng::Prefs::SetString(PlayerPrefDefine::DAILY_ACHIEVEMENTS, "31/12/2026 8:00:00 PM");
     Restart();
     EXPECT_FALSE(Find("dailyCrown")->isUnlocked);
-    EXPECT_TRUE(AchievementHelper::ParseResetDate(eng::Prefs::GetString(PlayerPrefDefine::DAILY_ACHIEVEMENTS)));
+    EXPECT_TRUE(DateText::Read(eng::Prefs::GetString(PlayerPrefDefine::DAILY_ACHIEVEMENTS)));
 }
 
 TEST_F(AchievementFront, ClaimPaysOnceAndSurvivesAKillRightAfterIt) {
