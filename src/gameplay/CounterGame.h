@@ -1,6 +1,6 @@
 #pragma once
 // The score table of a game. It stays readable after the game until the next game resets it.
-#include <map>
+#include <array>
 
 namespace Velmoor::Tambrel {
 
@@ -8,20 +8,14 @@ enum class KeyCounter { Score = 0, Star = 1, Crown = 2, Gift = 3 };
 
 class CounterGame {
 public:
-    static inline std::map<KeyCounter, int> DicData;
-
     // Adds to the key's total (an absent key starts at 0) and returns the new total.
-    static int AddValue(KeyCounter key, int value) {
-        auto it = DicData.find(key);
-        if (it == DicData.end()) it = DicData.emplace(key, 0).first;
-        it->second += value;
-        return it->second;
-    }
-    static int GetValue(KeyCounter key) {
-        auto it = DicData.find(key);
-        return it == DicData.end() ? 0 : it->second;
-    }
-    static void Clear() { DicData.clear(); }
+    static int AddValue(KeyCounter key, int value) { return Slot(key) += value; }
+    static int GetValue(KeyCounter key) { return Slot(key); }
+    static void Clear() { totals_.fill(0); }
+
+private:
+    static int& Slot(KeyCounter key) { return totals_[static_cast<size_t>(key)]; }
+    static inline std::array<int, 4> totals_{};
 };
 
 }  // namespace Velmoor::Tambrel

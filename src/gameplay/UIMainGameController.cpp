@@ -60,10 +60,9 @@ void ReusablePunch::Restart() {
     handle_.Kill();
     node->localScale = rest_;
     ++starts_;
-    eng::Ref<eng::GameObject> ref = node;
-    handle_ = eng::Tweens::Punch(node, rest_, punch_, duration_, vibrato_, elasticity_, [ref](eng::Vec3 s) {
-        if (auto* n = ref.Get()) n->localScale = s;
-    });
+    // The tween dies with its target, so the node is alive whenever this runs; a bare pointer
+    // keeps the closure small enough not to allocate on every tap.
+    handle_ = eng::Tweens::Punch(node, rest_, punch_, duration_, vibrato_, elasticity_, [node](eng::Vec3 s) { node->localScale = s; });
 }
 
 // ---- The display -----------------------------------------------------------------------------
@@ -244,13 +243,9 @@ eng::Task UIMainGameController::FlyAwardTask(eng::Ref<eng::GameObject> fxRef, en
     if ((fx = fxRef.Get()) == nullptr) co_return;
     eng::Vec3 from = fx->WorldPosition();
     eng::Vec3 to = targetRef ? targetRef->gameObject()->WorldPosition() : from;
-    const eng::Vec3 scaleFrom = fx->localScale;
-    eng::Tweens::Run(fx, 0.5f, [fxRef, from, to, scaleFrom](float t) {
-        if (auto* f = fxRef.Get()) {
-            f->SetWorldPosition(from + (to - from) * t);
-            f->localScale = scaleFrom + (eng::Vec3{0.5f, 0.5f, 1} - scaleFrom) * t;
-        }
-    });
+    // Two tweens on the award itself (they die with it), with closures too small to allocate.
+    eng::Tweens::Vector(fx, from, to, 0.5f, [fx](eng::Vec3 p) { fx->SetWorldPosition(p); });
+    eng::Tweens::Vector(fx, fx->localScale, {0.5f, 0.5f, 1}, 0.5f, [fx](eng::Vec3 s) { fx->localScale = s; });
     co_await eng::WaitSeconds(0.5f);
     if (auto* f = fxRef.Get()) f->SetActive(false);
     if (auto* target = targetRef.Get()) target->sprite = earned;

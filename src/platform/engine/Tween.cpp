@@ -2,10 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 
 #include "platform/engine/Engine.h"
 
 namespace eng {
+
+// The common tweens keep their end points here rather than in a wrapping closure, so that a
+// tween's closure stays small (no allocation for a closure of a pointer).
+enum class TweenKind : unsigned char { Custom, Float, Vector, Colour, Punch };
 
 struct TweenData {
     Ref<Object> target;
@@ -16,7 +21,14 @@ struct TweenData {
     bool unscaled = false;
     int loops = 1, loopsDone = 0;
     bool killed = false, started = false;
-    std::function<void(float)> apply;
+    TweenKind kind = TweenKind::Custom;
+    Vec3 from{}, to{};  // Float: x; Punch: the base and the punch
+    Color fromColour{}, toColour{};
+    int vibrato = 0;
+    float elasticity = 0;
+    std::function<void(float)> apply;  // Custom: the eased progress; Float: the value
+    std::function<void(Vec3)> setVector;
+    std::function<void(Color)> setColour;
     std::function<void()> onComplete, onUpdate;
 };
 
@@ -35,6 +47,69 @@ float BounceOut(float t) {
 std::vector<std::shared_ptr<TweenData>>& All() {
     static std::vector<std::shared_ptr<TweenData>> v;
     return v;
+}
+
+// Tween records (with their shared counts) come from a free list, so that a tween started in the
+// middle of a game allocates nothing once the list has grown. Tweens live on the main thread.
+struct FreeBlock {
+    FreeBlock* next;
+};
+
+template <typename T>
+struct RecordAllocator {
+    using value_type = T;
+    RecordAllocator() = default;
+    template <typename U>
+    RecordAllocator(const RecordAllocator<U>&) {}
+    T* allocate(size_t n) {
+        static_assert(sizeof(T) >= sizeof(FreeBlock) && alignof(T) <= alignof(std::max_align_t));
+        FreeBlock*& head = Head();
+        if (n != 1 || !head) return static_cast<T*>(::operator new(n * sizeof(T)));
+        void* p = head;
+        head = head->next;
+        return static_cast<T*>(p);
+    }
+    void deallocate(T* p, size_t n) noexcept {
+        if (n != 1) {
+            ::operator delete(p);
+            return;
+        }
+        auto* b = reinterpret_cast<FreeBlock*>(p);
+        b->next = Head();
+        Head() = b;
+    }
+    static FreeBlock*& Head() {
+        static FreeBlock* head = nullptr;
+        return head;
+    }
+    template <typename U>
+    bool operator==(const RecordAllocator<U>&) const { return true; }
+};
+
+std::shared_ptr<TweenData> NewData() { return std::allocate_shared<TweenData>(RecordAllocator<TweenData>()); }
+
+bool HasApply(const TweenData& d) {
+    switch (d.kind) {
+        case TweenKind::Custom:
+        case TweenKind::Float: return static_cast<bool>(d.apply);
+        case TweenKind::Vector:
+        case TweenKind::Punch: return static_cast<bool>(d.setVector);
+        case TweenKind::Colour: return static_cast<bool>(d.setColour);
+    }
+    return false;
+}
+
+Vec3 PunchAt(const TweenData& d, float t);
+
+// Sets the tween's value at the eased progress t.
+void ApplyAt(TweenData& d, float t) {
+    switch (d.kind) {
+        case TweenKind::Custom: d.apply(t); break;
+        case TweenKind::Float: d.apply(Mathf::LerpUnclamped(d.from.x, d.to.x, t)); break;
+        case TweenKind::Vector: d.setVector(d.from + (d.to - d.from) * t); break;
+        case TweenKind::Colour: d.setColour(Mathf::Lerp(d.fromColour, d.toColour, t)); break;
+        case TweenKind::Punch: d.setVector(PunchAt(d, t)); break;
+    }
 }
 }  // namespace
 
@@ -151,35 +226,56 @@ float TweenHandle::Elapsed() const { return d_ ? d_->elapsed : 0; }
 void TweenHandle::Kill(bool complete) {
     if (!d_ || d_->killed) return;
     d_->killed = true;
-    if (complete) {
-        if (d_->apply) Engine::Guard([&] { d_->apply(Evaluate(d_->ease, 1)); }, "tween");
+    // A tween whose target is gone is dropped silently, as the update does.
+    if (complete && !(d_->hasTarget && !d_->target)) {
+        if (HasApply(*d_)) Engine::Guard([&] { ApplyAt(*d_, Evaluate(d_->ease, 1)); }, "tween");
         if (d_->onComplete) Engine::Guard(d_->onComplete, "tween complete");
     }
 }
 
 // ---- tweens ----------------------------------------------------------------------------------
 
-TweenHandle Tweens::Run(Object* target, float duration, std::function<void(float)> apply) {
-    auto d = std::make_shared<TweenData>();
+namespace {
+std::shared_ptr<TweenData> Start(Object* target, float duration, TweenKind kind) {
+    auto d = NewData();
     d->target = Ref<Object>(target);
     d->targetRaw = target;
     d->hasTarget = target != nullptr;
     d->duration = std::max(0.f, duration);
-    d->apply = std::move(apply);
+    d->kind = kind;
     All().push_back(d);
-    return TweenHandle(d);
+    return d;
+}
+}  // namespace
+
+TweenHandle Tweens::Run(Object* target, float duration, std::function<void(float)> apply) {
+    auto d = Start(target, duration, TweenKind::Custom);
+    d->apply = std::move(apply);
+    return TweenHandle(std::move(d));
 }
 
 TweenHandle Tweens::Float(Object* target, float from, float to, float duration, std::function<void(float)> set) {
-    return Run(target, duration, [=](float t) { set(Mathf::LerpUnclamped(from, to, t)); });
+    auto d = Start(target, duration, TweenKind::Float);
+    d->from.x = from;
+    d->to.x = to;
+    d->apply = std::move(set);
+    return TweenHandle(std::move(d));
 }
 
 TweenHandle Tweens::Vector(Object* target, Vec3 from, Vec3 to, float duration, std::function<void(Vec3)> set) {
-    return Run(target, duration, [=](float t) { set(from + (to - from) * t); });
+    auto d = Start(target, duration, TweenKind::Vector);
+    d->from = from;
+    d->to = to;
+    d->setVector = std::move(set);
+    return TweenHandle(std::move(d));
 }
 
 TweenHandle Tweens::Colour(Object* target, Color from, Color to, float duration, std::function<void(Color)> set) {
-    return Run(target, duration, [=](float t) { set(Mathf::Lerp(from, to, t)); });
+    auto d = Start(target, duration, TweenKind::Colour);
+    d->fromColour = from;
+    d->toColour = to;
+    d->setColour = std::move(set);
+    return TweenHandle(std::move(d));
 }
 
 Vec3 PunchOffset(Vec3 punch, float t, int vibrato, float elasticity) {
@@ -190,9 +286,19 @@ Vec3 PunchOffset(Vec3 punch, float t, int vibrato, float elasticity) {
     return punch * (s * (1 - t));
 }
 
+namespace {
+Vec3 PunchAt(const TweenData& d, float t) { return d.from + PunchOffset(d.to, t, d.vibrato, d.elasticity); }
+}  // namespace
+
 TweenHandle Tweens::Punch(Object* target, Vec3 base, Vec3 punch, float duration, int vibrato, float elasticity,
                           std::function<void(Vec3)> set) {
-    return Run(target, duration, [=](float t) { set(base + PunchOffset(punch, t, vibrato, elasticity)); }).SetEase(Ease::Linear);
+    auto d = Start(target, duration, TweenKind::Punch);
+    d->from = base;
+    d->to = punch;
+    d->vibrato = vibrato;
+    d->elasticity = elasticity;
+    d->setVector = std::move(set);
+    return TweenHandle(std::move(d)).SetEase(Ease::Linear);
 }
 
 TweenHandle Tweens::Path(Object* target, std::vector<Vec3> points, float duration, PathType type,
@@ -207,12 +313,15 @@ TweenHandle Tweens::DelayedCall(Object* target, float delay, std::function<void(
 
 int Tweens::Kill(Object* target, bool complete) {
     int n = 0;
-    auto all = All();
-    for (auto& d : all)
+    // A completion may start or kill tweens: the ones started here are not visited.
+    const size_t count = All().size();
+    for (size_t i = 0; i < count && i < All().size(); ++i) {
+        std::shared_ptr<TweenData> d = All()[i];
         if (!d->killed && d->hasTarget && d->targetRaw == target) {
-            TweenHandle(d).Kill(complete);
+            TweenHandle(std::move(d)).Kill(complete);
             ++n;
         }
+    }
     return n;
 }
 
@@ -231,7 +340,7 @@ void Tweens::Update(float dt, float unscaledDt) {
         float t = d->elapsed - d->delay;
         if (t < 0) continue;
         float p = d->duration > 0 ? std::min(1.f, t / d->duration) : 1.f;
-        if (d->apply) Engine::Guard([&] { d->apply(Evaluate(d->ease, p)); }, "tween");
+        if (HasApply(*d)) Engine::Guard([&] { ApplyAt(*d, Evaluate(d->ease, p)); }, "tween");
         if (d->onUpdate) Engine::Guard(d->onUpdate, "tween update");
         if (p >= 1.f && !d->killed) {
             ++d->loopsDone;

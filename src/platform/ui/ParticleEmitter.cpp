@@ -25,6 +25,8 @@ void ParticleEmitter::Stop(bool clear) {
 
 void ParticleEmitter::Emit(int count) {
     if (!Renderer::framesDrawn()) return;
+    // The whole allowance at once: a burst then costs one allocation in the emitter's life.
+    if (count > 0 && particles_.capacity() < static_cast<size_t>(std::max(maxParticles, 0))) particles_.reserve(static_cast<size_t>(maxParticles));
     std::uniform_real_distribution<float> u(0, 1);
     for (int i = 0; i < count && static_cast<int>(particles_.size()) < maxParticles; ++i) {
         float ang = (direction + (u(rng_) - 0.5f) * spread) * 3.14159265f / 180.f;
@@ -76,6 +78,10 @@ void ParticleEmitter::DrawParticles(Renderer& renderer, const Affine2& m, float 
     static thread_local std::vector<int> idx;
     v.clear();
     idx.clear();
+    // Room for this emitter's allowance up front, not grown quad by quad.
+    const size_t most = static_cast<size_t>(std::max<int>(maxParticles, static_cast<int>(particles_.size())));
+    v.reserve(4 * most);
+    idx.reserve(6 * most);
     for (const Particle& p : particles_) {
         float t = p.age / p.life;
         float size = Mathf::LerpUnclamped(startSize, endSize, t) * 0.5f;

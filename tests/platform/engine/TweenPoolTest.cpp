@@ -53,6 +53,48 @@ TEST_F(EngineTweens, KilledWithTargetOrOnRequest) {
     EXPECT_EQ(Tweens::Count(), 0u);
 }
 
+TEST_F(EngineTweens, EachKindSetsItsValueOnTheWayAndAtTheEnd) {
+    Vec3 v{}, p{}, c{};
+    Color colour{};
+    auto lin = [](TweenHandle h) { h.SetEase(Ease::Linear); };
+    lin(Tweens::Vector(target, {0, 0, 0}, {2, 4, 0}, 1, [&](Vec3 x) { v = x; }));
+    lin(Tweens::Colour(target, {0, 0, 0, 0}, {1, 1, 1, 1}, 1, [&](Color x) { colour = x; }));
+    Tweens::Punch(target, {1, 1, 1}, {0.5f, 0.5f, 0}, 1, 2, 1, [&](Vec3 x) { p = x; });
+    lin(Tweens::Run(target, 1, [&](float t) { c = {t, 0, 0}; }));
+    engine.StepSeconds(0.25f, 0.25f);
+    EXPECT_EQ(v, Vec3(0.5f, 1, 0));
+    EXPECT_NEAR(colour.a, 0.25f, 1e-5);
+    EXPECT_LT((p - (Vec3{1, 1, 1} + PunchOffset({0.5f, 0.5f, 0}, 0.25f, 2, 1))).Length(), 1e-5f);
+    EXPECT_NEAR(c.x, 0.25f, 1e-5);
+    engine.StepSeconds(1, 0.25f);
+    EXPECT_EQ(v, Vec3(2, 4, 0));
+    EXPECT_FLOAT_EQ(colour.r, 1);
+    EXPECT_EQ(p, Vec3(1, 1, 1));  // a punch ends at its base
+    EXPECT_FLOAT_EQ(c.x, 1);
+    EXPECT_EQ(Tweens::Count(), 0u);
+}
+
+TEST_F(EngineTweens, AKillToTheEndAfterTheTargetIsGoneSetsNothing) {
+    // The closure may hold the target as a bare pointer: the tween dies with the target.
+    Vec3* scale = &target->localScale;
+    bool touched = false;
+    TweenHandle h = Tweens::Vector(target, {0, 0, 0}, {1, 1, 1}, 1, [&, scale](Vec3 s) { touched = true; *scale = s; });
+    GameObject::Destroy(target);
+    engine.StepFrames(1);
+    h.Kill(true);
+    EXPECT_FALSE(touched);
+}
+
+TEST_F(EngineTweens, FinishedTweensHeldByAHandleStayReadable) {
+    // Records are reused once let go; a handle kept past the end still reads its own.
+    TweenHandle kept = Tweens::Float(target, 0, 1, 0.1f, [](float) {});
+    engine.StepSeconds(0.3f, 0.1f);
+    for (int i = 0; i < 8; ++i) Tweens::Float(target, 0, 1, 5, [](float) {});
+    EXPECT_FALSE(kept.IsActive());
+    EXPECT_NEAR(kept.Elapsed(), 0.1f, 1e-4);  // where it ended
+    EXPECT_EQ(Tweens::Count(), 8u);
+}
+
 TEST_F(EngineTweens, PathsPassThroughTheirPoints) {
     std::vector<Vec3> pts{{0, 0, 0}, {1, 2, 0}, {4, 0, 0}};
     for (auto type : {PathType::Linear, PathType::CatmullRom}) {
