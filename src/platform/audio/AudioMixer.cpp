@@ -69,6 +69,9 @@ std::unique_ptr<PianoSynth> CreatePianoSynth(const AudioSettings& s, int sampleR
     fluid_settings_setint(p->settings, "synth.cpu-cores", 1);
     // Only the samples of the presets in use are read: the piano, not the whole General MIDI set.
     fluid_settings_setint(p->settings, "synth.dynamic-sample-loading", 1);
+    // No percussion channel: loading selects a preset on every channel, and the drum kit's
+    // samples would be read (and held by the allocator) only to be let go again below.
+    fluid_settings_setint(p->settings, "synth.drums-channel.active", 0);
     p->synth = new_fluid_synth(p->settings);
     if (!p->synth) {
         if (error) *error = "cannot create synthesiser";
