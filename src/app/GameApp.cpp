@@ -13,6 +13,8 @@
 #include "core/StartupScene.h"
 #include "platform/audio/AudioService.h"
 #include "core/GameManager.h"
+#include "core/SceneIDs.h"
+#include "core/UIPopUpManager.h"
 #include "gameplay/AutoPlayer.h"
 #include "online/BattleAutoRun.h"
 #include "platform/sdk/rooms/RemoteRoomTransport.h"
@@ -98,6 +100,11 @@ AppOptions AppOptions::Parse(const std::vector<std::string>& args) {
                 if (v->empty() || *end || !(n > 0) || n > 3600) o.error = "--battle needs seconds of play (up to 3600), not '" + *v + "'";
                 else o.battle = static_cast<float>(n);
             }
+        } else if (a == "--popup") {
+            if (auto v = value("--popup")) {
+                if (v->empty()) o.error = "--popup needs a popup template such as Prefabs/UI_PopUp_RateUs";
+                else o.popup = *v;
+            }
         } else if (a == "--frames") {
             if (auto v = value("--frames")) {
                 auto n = WholeNumber(*v, 0, std::numeric_limits<int>::max());
@@ -132,6 +139,10 @@ std::string AppOptions::Usage() {
            "                    players or bots), the countdown, then the perfect player on the room's song\n"
            "                    for SECONDS of play; prints 'battle room=R song=ID players=N score=S\n"
            "                    opponents=NAME:SCORE,...' and quits (real clock, also with --headless)\n"
+           "  --popup TEMPLATE  opens that popup over the home screen whenever the home screen opens, for a\n"
+           "                    look at it (Prefabs/UI_PopUp_RateUs, Prefabs/UI_Popup_Event_Halloween,\n"
+           "                    Prefabs/UI_PopUp_NewGame, Prefabs/UI_PopUp_UpdateGame, Prefabs/UI_PopUp_Language,\n"
+           "                    Prefabs/UI_PopUp_NotificationMinigame)\n"
            "  --help            show this text\n";
 }
 
@@ -173,6 +184,7 @@ GameApp::GameApp(AppOptions options) : options_(std::move(options)) {
 }
 
 GameApp::~GameApp() {
+    if (popupHook_) eng::SceneManager::RemoveSceneLoaded(popupHook_);
     engine_->RemoveHook(audioHook_);
     platform_.reset();
     engine_.reset();
@@ -181,6 +193,13 @@ GameApp::~GameApp() {
 
 void GameApp::Boot() {
     RegisterScenes();
+    if (!options_.popup.empty()) {
+        popupHook_ = eng::SceneManager::AddSceneLoaded([path = options_.popup](eng::Scene& scene) {
+            if (scene.buildIndex() != SceneIDs::MenuHome) return;
+            auto* manager = UIPopUpManager::Instance();
+            if (!manager || !manager->CreatePopUp(path)) eng::Log::Error("--popup: no popup template " + path);
+        });
+    }
     if (options_.battle > 0) {
         std::string error;
         bool ok = StartBattleAutoplay(options_.battle, [this](const std::string& summary) {

@@ -24,6 +24,7 @@ struct AppOptions {
     int width = 540, height = 960; // window (or headless screen) size in pixels
     int autoplay = 0;              // developer option: a song id played by the perfect player
     float battle = 0;              // developer option: seconds of an automatic battle
+    std::string popup;             // developer option: a popup template opened over the home screen
     std::string error;             // set when the command line could not be read
 
     static AppOptions Parse(const std::vector<std::string>& args);
@@ -48,6 +49,7 @@ private:
     std::unique_ptr<eng::Engine> engine_;
     std::unique_ptr<eng::Platform> platform_;
     int audioHook_ = 0;
+    int popupHook_ = 0;
     int exitCode_ = 0;
 };
 

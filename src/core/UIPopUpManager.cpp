@@ -181,6 +181,16 @@ void UIPopUpManager::CreatePopupQuitGame() {
     CreatePopUp(QUIT_GAME_TEMPLATE, PopUpAppearType::ScaleSmallToBig, 0.4f, {}, false, true);
 }
 
+eng::GameObject* UIPopUpManager::CreatePopUpHalloween(std::function<void()> success, std::function<void()> failed) {
+    if (!eng::Templates::Has(EVENT_HALLOWEEN_TEMPLATE)) {
+        eng::Log::Error("[UIPopUpManager] No popup template: " + EVENT_HALLOWEEN_TEMPLATE);
+        return nullptr;
+    }
+    eng::GameObject* popup = CreatePopUp(EVENT_HALLOWEEN_TEMPLATE, PopUpAppearType::ScaleSmallToBig, 0.4f, {}, false, true);
+    if (auto* gift = popup ? popup->GetComponent<UIPopUpEventGift>() : nullptr) gift->AddAction(std::move(success), std::move(failed));
+    return popup;
+}
+
 void UIPopUpManager::CloseNewestPopUp() {
     Prune();
     for (auto& ref : listPopUp)

@@ -12,6 +12,18 @@
 
 namespace Velmoor::Tambrel {
 
+// The seasonal event-gift popup as the manager opens it: two actions, for the gift taken and for
+// a video that failed; either may be empty.
+class UIPopUpEventGift : public UIPopUp {
+public:
+    std::function<void()> takeSuccess;
+    std::function<void()> takeFailure;
+    void AddAction(std::function<void()> success, std::function<void()> failed) {
+        takeSuccess = std::move(success);
+        takeFailure = std::move(failed);
+    }
+};
+
 class UIPopUpManager : public eng::Component {
 public:
     // Built-in templates of the two notices.
@@ -19,6 +31,7 @@ public:
     static inline const std::string NOTIFICATION_PLAIN_TEMPLATE = "Prefabs/UI_PopUp_NotificationPlain";
     static inline const std::string CHRISTMAS_TEMPLATE = "Prefabs/UI_Popup_Event_Christmas";
     static inline const std::string QUIT_GAME_TEMPLATE = "Prefabs/UI_PopUp_QuitGame";
+    static inline const std::string EVENT_HALLOWEEN_TEMPLATE = "Prefabs/UI_Popup_Event_Halloween";
 
     // The manager created last, or none.
     static UIPopUpManager* Instance();
@@ -54,6 +67,9 @@ public:
                                  std::function<void()> action = nullptr, bool plainText = false);
     void CreatePopupChristmas();
     void CreatePopupQuitGame();
+    // Opens the event-gift popup and hands it the two actions. None when no screen of the scene
+    // has registered its template.
+    eng::GameObject* CreatePopUpHalloween(std::function<void()> success = nullptr, std::function<void()> failed = nullptr);
 
     // The back key: closes the newest popup that is showing.
     void CloseNewestPopUp();

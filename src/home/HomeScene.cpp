@@ -12,7 +12,12 @@
 #include "home/TopBarView.h"
 #include "home/UIBoardHomeController.h"
 #include "home/UIMenuHomeController.h"
+#include "home/UIPopUpEventHalloween.h"
+#include "home/UIPopUpLanguage.h"
+#include "home/UIPopUpNotificationMinigame.h"
 #include "home/UIPopUpQuitGame.h"
+#include "home/UIPopUpRateUs.h"
+#include "home/UIPopUpUpdateGame.h"
 #include "platform/engine/GameObject.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/LoopListView.h"
@@ -259,6 +264,12 @@ void HomeScene::RegisterTemplates() {
     UIPopUpQuitGame::RegisterTemplate();
     UIPopUpDailyReward::RegisterTemplate();
     WheelOfFortuneManager::RegisterTemplate();
+    UIPopUpEventHalloween::RegisterTemplate();
+    UIPopUpRateUs::RegisterTemplate();
+    UIPopUpUpdateGame::RegisterTemplate();
+    UIPopupUpdate::RegisterTemplate();
+    UIPopUpNotificationMinigame::RegisterTemplate();
+    UIPopUpLanguage::RegisterTemplate();
 }
 
 void HomeScene::Build(eng::Scene&) {

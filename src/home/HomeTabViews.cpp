@@ -2,6 +2,7 @@
 
 #include "home/UIBoardHomeController.h"
 #include "home/UIMenuHomeController.h"
+#include "home/UISettingViewController.h"
 #include "online/UIBoardOnlineController.h"
 #include "platform/ui/UiBuild.h"
 #include "progression/UIAchievementController.h"
@@ -71,7 +72,7 @@ void HomeTabViews::BuildOnlineTab(eng::GameObject* root) {
 }
 
 void HomeTabViews::BuildSettingTab(eng::GameObject* root) {
-    BuildPlaceholder(root, "icon_gear", "SETTINGS", "SETTINGS_SOON");
+    UISettingViewController::Build(root);
 }
 
 }  // namespace Velmoor::Tambrel

@@ -265,7 +265,7 @@ bool UIMenuHomeController::CheckCreateEventPopup() {
     if (!events->HasEvent() || events->EventDateExist() < 0 || events->EventName() != "Halloween") return false;
     if (eng::Prefs::GetInt(Pref::EVENT_HALLOWEEN_TAKE_GIFT, 0) == 0 && !IsTodayShowDailyEventGift() &&
         AdsController::HasVideoRewawrded())
-        OpenPopUp(EVENT_GIFT_TEMPLATE, PopUpAppearType::ScaleSmallToBig, 0.4f, {}, false, true);
+        if (auto* manager = UIPopUpManager::Instance()) manager->CreatePopUpHalloween();
     eng::Prefs::SetString(Pref::EVENT_HALLOWEEN_SHOW_GIFT, DateText::Now());
     return true;
 }
@@ -284,7 +284,7 @@ void UIMenuHomeController::UpdateEventView() {
 }
 
 void UIMenuHomeController::OnButtonGiftHalloween() {
-    OpenPopUpOrNotice(EVENT_GIFT_TEMPLATE, PopUpAppearType::ScaleSmallToBig, 0.4f, {}, false, true);
+    if (auto* manager = UIPopUpManager::Instance()) manager->CreatePopUpHalloween();
 }
 
 bool UIMenuHomeController::CheckShowRateBox() {

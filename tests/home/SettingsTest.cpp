@@ -1,0 +1,172 @@
+// The settings tab: the sound switch and the listen mode (stored at once, kept over a restart),
+// the links, the language popup with its live switch, and the profile panel.
+#include "HomeTestSupport.h"
+
+#include "home/UIPopUpLanguage.h"
+#include "home/UIProfileManager.h"
+#include "home/UISettingViewController.h"
+#include "platform/host/Host.h"
+#include "platform/localization/Localization.h"
+#include "platform/localization/SetLanguage.h"
+#include "platform/ui/Slider.h"
+#include "songs/SoundManager.h"
+
+using namespace home_test;
+
+namespace {
+
+const std::string kTab = "Canvas/Home/TabSetting/";
+
+struct SettingsTest : HomeFixture {
+    void SetUp() override {
+        HomeFixture::SetUp();
+        NotFirstVisit();
+        RewardShownToday();
+        UIMenuHomeController::currentTabViewIndex = UIMenuHomeController::TAB_SETTING;
+        eng::Host::ClearOpenedUrls();
+    }
+    void TearDown() override {
+        eng::Localization::SetLanguage("en");
+        HomeFixture::TearDown();
+    }
+    std::string Value(const std::string& row) { return ui->GetText(kTab + row + "/TextValue"); }
+    // What a restart does to the sound: the manager reads the stored switch again.
+    void Restart() {
+        SoundManager::ResetForTests();
+        SoundManager::Instance()->Initialize();
+        OpenHome();
+    }
+};
+
+TEST_F(SettingsTest, TheSoundSwitchIsStoredSilencesTheMusicAndSurvivesARestart) {
+    OpenHome();
+    auto* sound = SoundManager::Instance();
+    sound->ResumeMusicBackground();
+    Seconds(2);
+    EXPECT_EQ(Value("ButtonSound"), "On");
+    EXPECT_FLOAT_EQ(SoundManager::Volume, 0.8f);
+
+    ui->Click(kTab + "ButtonSound");
+    EXPECT_EQ(eng::Prefs::GetInt(PlayerPrefDefine::SOUND), 0);
+    EXPECT_EQ(Value("ButtonSound"), "Off");
+    EXPECT_FLOAT_EQ(SoundManager::Volume, 0);
+    EXPECT_FLOAT_EQ(sound->MusicInstance().GetVolume(), 0);
+
+    Restart();
+    EXPECT_EQ(Value("ButtonSound"), "Off");
+    EXPECT_FLOAT_EQ(SoundManager::Volume, 0);
+    sound->ResumeMusicBackground();
+    Seconds(2);
+    EXPECT_FLOAT_EQ(sound->MusicInstance().GetVolume(), 0);
+
+    ui->Click(kTab + "ButtonSound");
+    EXPECT_EQ(eng::Prefs::GetInt(PlayerPrefDefine::SOUND), 1);
+    EXPECT_EQ(Value("ButtonSound"), "On");
+    EXPECT_FLOAT_EQ(SoundManager::Volume, 0.8f);
+}
+
+TEST_F(SettingsTest, TheListenModeTogglesAndIsStored) {
+    OpenHome();
+    EXPECT_EQ(Value("ButtonListenMode"), "Auto");  // nothing stored: the default 1
+    ui->Click(kTab + "ButtonListenMode");
+    EXPECT_EQ(Value("ButtonListenMode"), "Normal");
+    EXPECT_EQ(eng::Prefs::GetInt(PlayerPrefDefine::LISTEN_MODE, 9), 0);
+    EXPECT_EQ(GameManager::ListenMode, ListenMode::Normal);
+    ui->Click(kTab + "ButtonListenMode");
+    EXPECT_EQ(Value("ButtonListenMode"), "Auto");
+    EXPECT_EQ(eng::Prefs::GetInt(PlayerPrefDefine::LISTEN_MODE, 9), 1);
+    EXPECT_EQ(GameManager::ListenMode, ListenMode::Auto);
+}
+
+TEST_F(SettingsTest, TheLinksOpenOnlyWebAddresses) {
+    GameManager::GameConfig().MoreGameURL = "https://games.example/more";
+    GameManager::GameConfig().GameURL = "javascript:alert(1)";
+    OpenHome();
+    ui->Click(kTab + "ButtonMoreGame");
+    ui->Click(kTab + "ButtonRateUs");
+    EXPECT_EQ(eng::Host::OpenedUrls(), std::vector<std::string>{"https://games.example/more"});
+}
+
+TEST_F(SettingsTest, ChoosingALanguageRedrawsTheLabelsAtOnce) {
+    OpenHome();
+    EXPECT_EQ(ui->GetText(kTab + "ButtonSound/Text"), "Sound");
+    ui->Click(kTab + "ButtonLanguage");
+    Seconds(0.5f);
+    ASSERT_NE(ShownPopUp("UI_PopUp_Language"), nullptr);
+    auto* popup = ShownPopUp("UI_PopUp_Language")->GetComponent<UIPopUpLanguage>();
+    ASSERT_EQ(popup->buttons.size(), eng::Localization::GetAllLanguages().size());
+    EXPECT_EQ(popup->currentIndex, 0);
+    EXPECT_TRUE(ui->IsActive("UI_PopUp_Language/Panel/Content/Button0/Tick"));
+
+    ui->Click("UI_PopUp_Language/Panel/Content/Button1");  // Tiếng Việt
+    EXPECT_EQ(eng::Localization::CurrentLanguageCode(), "vi");
+    EXPECT_EQ(popup->currentIndex, 1);
+    EXPECT_FALSE(ui->IsActive("UI_PopUp_Language/Panel/Content/Button0/Tick"));
+    EXPECT_TRUE(ui->IsActive("UI_PopUp_Language/Panel/Content/Button1/Tick"));
+    // Labels under the popup changed in the same frame, and the values written by code too.
+    EXPECT_EQ(ui->GetText(kTab + "ButtonSound/Text"), "Âm thanh");
+    EXPECT_EQ(ui->GetText("Canvas/TabBar/ButtonTab4/Text"), "Cài đặt");
+    EXPECT_EQ(Value("ButtonSound"), "Bật");
+    EXPECT_EQ(Value("ButtonListenMode"), "Tự động");
+    EXPECT_EQ(Value("ButtonLanguage"), "Tiếng Việt");
+    // The choice is kept.
+    EXPECT_EQ(eng::Prefs::GetString(eng::Localization::kLanguagePrefKey), "vi");
+}
+
+TEST_F(SettingsTest, ALanguageWithoutAButtonShowsNoTick) {
+    OpenHome();
+    eng::Localization::SetLanguage("es");
+    eng::GameObject* root = eng::ui::Node(nullptr, "Languages");
+    root->SetActive(false);
+    auto* popup = root->AddComponent<UIPopUpLanguage>();
+    eng::GameObject* content = eng::ui::Node(root, "Content");
+    for (const char* language : {"English", "Tiếng Việt"}) {
+        eng::Button* b = eng::ui::AddButton(content, language, language);
+        eng::ui::Node(b->gameObject(), "Tick")->SetAsFirstSibling();
+        b->gameObject()->AddComponent<eng::SetLanguage>()->_Language = language;
+    }
+    popup->content = content;
+    root->SetActive(true);
+    Frames();
+    EXPECT_EQ(popup->currentIndex, -1);
+    for (auto& b : popup->buttons) EXPECT_FALSE(b.tick->activeSelf());
+    popup->buttons[0].button->onClick.Invoke();
+    EXPECT_EQ(popup->currentIndex, 0);
+    EXPECT_TRUE(popup->buttons[0].tick->activeSelf());
+}
+
+TEST_F(SettingsTest, TheProfilePanelShowsTheGuestTheTotalsAndTheNextLevelsExperience) {
+    GameManager::Instance()->SetConfigUserLevelItems(
+        {{1, 100, 10, 1, 1, {}}, {2, 200, 20, 2, 1, {}}, {3, 300, 30, 3, 1, {}}, {4, 1000, 40, 4, 1, {}}});
+    OpenHome();
+    record().name = "";
+    record().level = 3;
+    record().currentEXP = 450;
+    record().countWin = 7;
+    record().listSongBought = {"Lantern", "Velvet Night"};
+    SongItemModel row;
+    row.itemName = "Lantern";
+    row.highestStar = 3;
+    row.highestCrown = 2;
+    record().listHightScore = {row};
+    const std::string panel = kTab + "Profile/";
+    ui->Find(panel)->SetActive(false);
+    ui->Find(panel)->SetActive(true);
+    EXPECT_EQ(ui->GetText(panel + "TextName"), "Guest");
+    EXPECT_EQ(ui->GetText(panel + "TextExp"), "450/1000");
+    auto* bar = ui->Find(panel + "BarExp")->GetComponent<eng::Slider>();
+    EXPECT_NEAR(bar->normalizedValue(), 0.45f, 1e-6);
+    EXPECT_EQ(ui->GetText(panel + "Stars/TextValue"), "3");
+    EXPECT_EQ(ui->GetText(panel + "Crowns/TextValue"), "2");
+    EXPECT_EQ(ui->GetText(panel + "Wins/TextValue"), "7");
+    EXPECT_EQ(ui->GetText(panel + "Songs/TextValue"), "2");
+    EXPECT_TRUE(ui->IsActive(panel + "ButtonLoginFB"));  // signed out
+
+    // Shown again, it reads the profile again.
+    profile()->SetName("Mira");
+    ui->Find(panel)->SetActive(false);
+    ui->Find(panel)->SetActive(true);
+    EXPECT_EQ(ui->GetText(panel + "TextName"), "Mira");
+}
+
+}  // namespace
