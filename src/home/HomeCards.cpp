@@ -16,6 +16,7 @@
 #include "platform/host/Host.h"
 #include "platform/storage/Prefs.h"
 #include "platform/ui/UiBuild.h"
+#include "progression/UILeaderboard.h"
 #include "services/AdsController.h"
 #include "services/GameAnalyser.h"
 #include "songs/SoundManager.h"
@@ -255,14 +256,7 @@ void HomeCards::RegisterTemplates() {
         });
         return c.root;
     });
-    Register(ScrollHomeController::CARD_LEADERBOARD, [](eng::GameObject* parent) {
-        CardParts c = Card(parent, "UILeaderboard", kCardHeight, "icon_trophy", Palette::Accent, "LEADERBOARD", "LEADERBOARD_TEXT", "OPEN",
-                           "icon_list", Palette::PanelLight);
-        c.button->onClick.AddListener([] {
-            if (auto* board = UIBoardHomeController::Instance()) board->OnButtonLeaderboard();
-        });
-        return c.root;
-    });
+    Register(ScrollHomeController::CARD_LEADERBOARD, [](eng::GameObject* parent) { return UIHomeLeaderboard::Build(parent, 980); });
     Register(ScrollHomeController::CARD_SPIN, [](eng::GameObject* parent) {
         CardParts c = Card(parent, "UIHomeSpin", kCardHeight, "icon_gift", Palette::Accent, "LUCKY_WHEEL", "LUCKY_WHEEL_TEXT", "SPIN",
                            "icon_play", Palette::Accent);

@@ -24,6 +24,7 @@
 #include "platform/ui/RectMask2D.h"
 #include "platform/ui/UiBuild.h"
 #include "progression/SongListSceneController.h"
+#include "progression/UILeaderboard.h"
 #include "progression/UISongList.h"
 #include "progression/UISongListItem.h"
 #include "progression/UISongUploadItem.h"
@@ -270,6 +271,7 @@ void HomeScene::RegisterTemplates() {
     UIPopupUpdate::RegisterTemplate();
     UIPopUpNotificationMinigame::RegisterTemplate();
     UIPopUpLanguage::RegisterTemplate();
+    UILeaderboardController::RegisterTemplate();
 }
 
 void HomeScene::Build(eng::Scene&) {

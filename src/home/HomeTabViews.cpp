@@ -4,6 +4,7 @@
 #include "home/UIMenuHomeController.h"
 #include "home/UISettingViewController.h"
 #include "online/UIBoardOnlineController.h"
+#include "online/UIPopupLeaderboardOnline.h"
 #include "platform/ui/UiBuild.h"
 #include "progression/UIAchievementController.h"
 
@@ -64,8 +65,10 @@ void HomeTabViews::BuildAchievementTab(eng::GameObject* root) { UIAchievementCon
 void HomeTabViews::BuildOnlineTab(eng::GameObject* root) {
     UIBoardOnlineController* battle = UIBoardOnlineController::Build(root);
     eng::RectTransform::Of(battle->gameObject())->Place({0.5f, 1}, {960, 620}, {0, -40});
+    UIHomeLeaderboardOnlineController* ranking = UIHomeLeaderboardOnlineController::Build(root, 960);
+    eng::RectTransform::Of(ranking->gameObject())->Place({0.5f, 1}, {960, 330}, {0, -700});
     eng::Button* board = WideButton(root, "ButtonLeaderboard", "icon_trophy", "LEADERBOARD", Palette::PanelLight);
-    eng::RectTransform::Of(board->gameObject())->Place({0.5f, 1}, {620, 130}, {0, -720});
+    eng::RectTransform::Of(board->gameObject())->Place({0.5f, 1}, {620, 130}, {0, -1070});
     board->onClick.AddListener([] {
         if (auto* b = UIBoardHomeController::Instance()) b->OnButtonLeaderboard();
     });

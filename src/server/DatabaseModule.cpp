@@ -25,13 +25,21 @@ std::string NodeKey(const std::vector<std::string>& seg) {
 std::string IndexKey(const std::string& parent) { return "dbidx:{" + parent + "}"; }
 std::string SongPlaysKey() { return "db:{SongRecord}:plays"; }
 
-// Every row of a parent in index order, with its node, in one atomic step.
+// Every row of a parent in index order, with its node, in one atomic step. The nodes are read
+// by MGET in chunks (unpack has a stack limit), far faster than a GET per row.
 const char* const OrderedRowsScript = R"lua(
 local ids = redis.call('ZRANGE', KEYS[1], 0, -1)
 local out = {}
-for _, id in ipairs(ids) do
-  out[#out + 1] = id
-  out[#out + 1] = redis.call('GET', ARGV[1] .. id) or ''
+local chunk = 2000
+for first = 1, #ids, chunk do
+  local last = math.min(first + chunk - 1, #ids)
+  local keys = {}
+  for i = first, last do keys[#keys + 1] = ARGV[1] .. ids[i] end
+  local nodes = redis.call('MGET', unpack(keys))
+  for i = first, last do
+    out[#out + 1] = ids[i]
+    out[#out + 1] = nodes[i - first + 1] or ''
+  end
 end
 return out
 )lua";
@@ -93,12 +101,29 @@ private:
         if (Deny(res, Rules::CheckDbAccess(access))) return;
         auto seg = Rules::SplitDbPath(path);
         RedisReply r = ctx.Redis().Eval(OrderedRowsScript, {IndexKey(seg[0])}, {NodeKey(seg) + "/"});
-        nlohmann::json children = nlohmann::json::array();
+        // The stored nodes are the server's own compact JSON (every write is parsed and dumped
+        // again), so the answer is put together from them as text: a big board is answered in a
+        // few milliseconds instead of being parsed and written again row by row.
+        std::string body;
+        size_t bytes = 64;
+        for (const auto& e : r.elements) bytes += e.str.size() + 24;
+        body.reserve(bytes);
+        body += "{\"children\":[";
+        size_t count = 0;
         for (size_t i = 0; i + 1 < r.elements.size(); i += 2) {
-            if (r.elements[i + 1].str.empty()) continue;
-            children.push_back({{"key", r.elements[i].str}, {"value", ParseStored(r.elements[i + 1].str)}});
+            const std::string& node = r.elements[i + 1].str;
+            if (node.empty()) continue;
+            if (count++) body += ',';
+            body += "{\"key\":";
+            body += nlohmann::json(r.elements[i].str).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+            body += ",\"value\":";
+            body += node;
+            body += '}';
         }
-        SendJson(res, 200, {{"exists", !children.empty()}, {"children", std::move(children)}});
+        body += "],\"exists\":";
+        body += count ? "true}" : "false}";
+        res.status = 200;
+        res.set_content(std::move(body), "application/json");
     }
 
     bool Throttled(ServerContext& ctx, const std::string& who, httplib::Response& res) {

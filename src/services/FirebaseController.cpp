@@ -222,15 +222,15 @@ void FirebaseController::GetLeaderboard() {
             if (r.status == eng::DbStatus::Completed) eng::Log::Info("add score completed");
             else eng::Log::Error("FirebaseDatabase: Can't get user score: " + r.error);
         });
-    Db().GetOrderedByChild("Leaders", "Crown", [](const eng::DbResult& r) {
-        if (r.status != eng::DbStatus::Completed) {
+    Db().GetOrderedByChildShared("Leaders", "Crown", [](const eng::DbResult& r, std::shared_ptr<const eng::DbSnapshot> rows) {
+        if (r.status != eng::DbStatus::Completed || !rows) {
             // The reader falls back to its cached board instead of waiting for its time-out.
             eng::Log::Error("Get faulted: " + r.error);
             Post(EventID::GetLeaderboardTotal);
             return;
         }
-        if (r.snapshot.ChildrenCount() == 0) return;
-        Post(EventID::GetLeaderboardTotal, r.snapshot);
+        if (rows->ChildrenCount() == 0) return;
+        Post(EventID::GetLeaderboardTotal, std::move(rows));
     });
 }
 
@@ -247,14 +247,14 @@ void FirebaseController::GetLeaderboardOnline() {
                      if (r.status == eng::DbStatus::Completed) eng::Log::Info("Add User online score completed");
                      else eng::Log::Error("FirebaseDatabase: Can't get user online score: " + r.error);
                  });
-    Db().GetOrderedByChild("LeadersOnline", "Win", [](const eng::DbResult& r) {
-        if (r.status != eng::DbStatus::Completed) {
+    Db().GetOrderedByChildShared("LeadersOnline", "Win", [](const eng::DbResult& r, std::shared_ptr<const eng::DbSnapshot> rows) {
+        if (r.status != eng::DbStatus::Completed || !rows) {
             eng::Log::Error("Get faulted: " + r.error);
             Post(EventID::GetLeaderboardOnline);
             return;
         }
-        if (r.snapshot.ChildrenCount() == 0) return;
-        Post(EventID::GetLeaderboardOnline, r.snapshot);
+        if (rows->ChildrenCount() == 0) return;
+        Post(EventID::GetLeaderboardOnline, std::move(rows));
     });
 }
 

@@ -2,8 +2,10 @@
 // The cloud wrapper: its start, the cloud sign-in that follows the social login, and the
 // database share (the user record's cloud copy and the account sync, the leaderboard rows,
 // feedback, song play counts). The database is the embedded SQLite file alone, or the shared
-// server's with --server-url. Payloads of the leaderboard events are eng::DbSnapshot (rows in the
-// database order); GetLeaderboardFriends and GetFriendsList carry std::vector<std::string>.
+// server's with --server-url. Payloads of the leaderboard events are
+// std::shared_ptr<const eng::DbSnapshot> (rows in the database order, shared so that a big board
+// is never copied on the main thread); GetLeaderboardFriends and GetFriendsList carry
+// std::vector<std::string>.
 #include <functional>
 #include <optional>
 #include <string>

@@ -33,6 +33,9 @@ struct DbResult {
 };
 
 using DbCallback = std::function<void(const DbResult&)>;
+// An ordered read's outcome (its snapshot left empty) and the snapshot itself, shared rather than
+// copied: a leaderboard of many rows is handed on to a worker without a copy on the main thread.
+using DbSharedCallback = std::function<void(const DbResult& outcome, std::shared_ptr<const DbSnapshot> snapshot)>;
 
 class RealtimeDatabase {
 public:
@@ -40,6 +43,8 @@ public:
     virtual void Set(const std::string& path, const std::string& rawJson, DbCallback done) = 0;
     virtual void Get(const std::string& path, DbCallback done) = 0;
     virtual void GetOrderedByChild(const std::string& path, const std::string& child, DbCallback done) = 0;
+    // The same read; the snapshot is null unless the read completed.
+    virtual void GetOrderedByChildShared(const std::string& path, const std::string& child, DbSharedCallback done);
     // Counts one more "Play" of a "SongRecord" node in one atomic step.
     virtual void Increment(const std::string& path, DbCallback done) = 0;
     // Waits until every request issued so far has answered (its completion is queued).

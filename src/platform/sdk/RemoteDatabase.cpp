@@ -3,6 +3,7 @@
 #include "platform/sdk/RealtimeDatabase.h"
 #include "platform/sdk/ServerClient.h"
 #include "platform/sdk/WorkQueue.h"
+#include "platform/storage/JsonScan.h"
 
 namespace eng {
 
@@ -31,6 +32,43 @@ DbResult FromReply(const ServerReply& reply) {
     return r;
 }
 
+// The largest ordered answer read: some 300,000 leaderboard rows.
+constexpr size_t kMaxOrderedAnswer = 48u << 20;
+
+// An ordered answer {"exists": b, "children": [{"key": k, "value": v}, ...]} read by spans: each
+// row's value stays text for its reader. False when the answer is not of that shape.
+bool ReadOrdered(std::string_view body, DbSnapshot& out) {
+    out = DbSnapshot{};
+    bool sawChildren = false;
+    bool ok = JsonScan::ForEachMember(body, [&](const std::string& name, std::string_view value) {
+        if (name == "exists") {
+            out.exists = value == "true";
+            return true;
+        }
+        if (name != "children") return true;
+        sawChildren = true;
+        out.children.clear();
+        return JsonScan::ForEachElement(value, [&](std::string_view element) {
+            DbSnapshot child;
+            child.exists = true;
+            child.rawJson = "null";
+            bool hasKey = false;
+            bool fine = JsonScan::ForEachMember(element, [&](const std::string& field, std::string_view v) {
+                if (field == "key") {
+                    size_t pos = 0;
+                    hasKey = !v.empty() && v[0] == '"' && JsonScan::ReadString(v, pos, child.key);
+                } else if (field == "value") {
+                    child.rawJson.assign(v);
+                }
+                return true;
+            });
+            if (fine && hasKey) out.children.push_back(std::move(child));
+            return true;  // a child of another shape is left out, as the document reading does
+        });
+    });
+    return ok && sawChildren;
+}
+
 class RemoteDatabase : public RealtimeDatabase {
 public:
     RemoteDatabase(const std::string& url, std::function<std::string()> token) : client_(url), token_(std::move(token)) {}
@@ -49,6 +87,36 @@ public:
     void GetOrderedByChild(const std::string& path, const std::string& child, DbCallback done) override {
         Run(path, std::move(done), [=, this](const std::string& token) {
             return client_.Call("GET", "/v1/db/" + EncodePath(path) + "?orderBy=" + EncodePathSegment(child), "", token);
+        });
+    }
+    void GetOrderedByChildShared(const std::string& path, const std::string& child, DbSharedCallback done) override {
+        const std::string token = token_();
+        work_->Post([this, path, child, token, done = std::move(done)] {
+            ServerReply reply = client_.GetRaw("/v1/db/" + EncodePath(path) + "?orderBy=" + EncodePathSegment(child), token,
+                                               kMaxOrderedAnswer);
+            DbResult outcome;
+            auto snapshot = std::make_shared<DbSnapshot>();
+            if (!reply.Ok()) {
+                outcome.status = DbStatus::Faulted;
+                outcome.error = reply.error;
+                outcome.code = reply.status;
+                snapshot.reset();
+            } else if (ReadOrdered(reply.raw, *snapshot)) {
+                outcome.status = DbStatus::Completed;
+            } else {
+                // Not the usual shape: the document reading decides.
+                reply.body = nlohmann::json::parse(reply.raw, nullptr, false);
+                DbResult r = FromReply(reply);
+                outcome.status = r.status;
+                outcome.error = r.error;
+                *snapshot = std::move(r.snapshot);
+                if (r.status != DbStatus::Completed) snapshot.reset();
+            }
+            if (snapshot) snapshot->key = path.substr(path.rfind('/') == std::string::npos ? 0 : path.rfind('/') + 1);
+            std::shared_ptr<const DbSnapshot> shared = std::move(snapshot);
+            Dispatcher::Enqueue([done, outcome, shared] {
+                if (done) done(outcome, shared);
+            });
         });
     }
     void Increment(const std::string& path, DbCallback done) override {

@@ -60,4 +60,40 @@ ServerReply ServerClient::Call(const std::string& method, const std::string& pat
     return out;
 }
 
+ServerReply ServerClient::GetRaw(const std::string& path, const std::string& token, size_t maxBytes) const {
+    httplib::Client client(baseUrl_);
+    client.set_connection_timeout(5, 0);
+    client.set_read_timeout(10, 0);
+    httplib::Headers headers;
+    if (!token.empty()) headers.emplace("Authorization", "Bearer " + token);
+    std::string body;
+    bool tooBig = false;
+    httplib::Result r = client.Get(path.c_str(), headers, [&](const char* data, size_t length) {
+        if (body.size() + length > maxBytes) {
+            tooBig = true;
+            return false;
+        }
+        body.append(data, length);
+        return true;
+    });
+    ServerReply out;
+    if (tooBig) {
+        out.error = "the server's answer is larger than " + std::to_string(maxBytes) + " bytes";
+        return out;
+    }
+    if (!r) {
+        out.error = "the server did not answer (" + httplib::to_string(r.error()) + ")";
+        return out;
+    }
+    out.status = r->status;
+    out.raw = std::move(body);
+    if (!out.Ok()) {
+        out.body = nlohmann::json::parse(out.raw, nullptr, false);
+        out.error = "the server answered " + std::to_string(r->status);
+        if (out.body.is_object() && out.body.contains("error") && out.body["error"].is_object())
+            out.error = out.body["error"].value("message", out.error);
+    }
+    return out;
+}
+
 }  // namespace eng

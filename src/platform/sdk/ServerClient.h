@@ -20,6 +20,9 @@ public:
     explicit ServerClient(std::string baseUrl) : baseUrl_(std::move(baseUrl)) {}
     ServerReply Call(const std::string& method, const std::string& path, const std::string& body = "",
                      const std::string& token = "") const;
+    // A GET whose body is kept as text only (`raw`; `body` holds an error answer's JSON), for big
+    // answers that the caller reads itself. A body over maxBytes ends the call as no answer.
+    ServerReply GetRaw(const std::string& path, const std::string& token, size_t maxBytes) const;
     const std::string& BaseUrl() const { return baseUrl_; }
 
 private:

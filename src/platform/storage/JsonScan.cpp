@@ -1,0 +1,332 @@
+#include "platform/storage/JsonScan.h"
+
+namespace eng::JsonScan {
+
+namespace {
+
+bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+int Hex(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+bool ReadHex4(std::string_view s, size_t pos, unsigned& out) {
+    if (pos + 4 > s.size()) return false;
+    out = 0;
+    for (size_t i = 0; i < 4; ++i) {
+        int h = Hex(s[pos + i]);
+        if (h < 0) return false;
+        out = out * 16 + static_cast<unsigned>(h);
+    }
+    return true;
+}
+
+void AppendUtf8(std::string& out, unsigned cp) {
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (cp >> 18));
+        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+}
+
+// Decodes the string at pos; nonAscii is set when a raw byte of 0x80 or more was seen.
+bool DecodeString(std::string_view s, size_t& pos, std::string& out, bool& nonAscii) {
+    out.clear();
+    if (pos >= s.size() || s[pos] != '"') return false;
+    ++pos;
+    while (pos < s.size()) {
+        const unsigned char c = static_cast<unsigned char>(s[pos]);
+        if (c == '"') {
+            ++pos;
+            return true;
+        }
+        if (c < 0x20) return false;
+        if (c >= 0x80) nonAscii = true;
+        if (c != '\\') {
+            // Copy the run of plain bytes at once.
+            size_t end = pos + 1;
+            while (end < s.size()) {
+                const unsigned char d = static_cast<unsigned char>(s[end]);
+                if (d == '"' || d == '\\' || d < 0x20) break;
+                if (d >= 0x80) nonAscii = true;
+                ++end;
+            }
+            out.append(s.substr(pos, end - pos));
+            pos = end;
+            continue;
+        }
+        if (pos + 1 >= s.size()) return false;
+        const char e = s[pos + 1];
+        pos += 2;
+        switch (e) {
+            case '"': out += '"'; break;
+            case '\\': out += '\\'; break;
+            case '/': out += '/'; break;
+            case 'b': out += '\b'; break;
+            case 'f': out += '\f'; break;
+            case 'n': out += '\n'; break;
+            case 'r': out += '\r'; break;
+            case 't': out += '\t'; break;
+            case 'u': {
+                unsigned cp = 0;
+                if (!ReadHex4(s, pos, cp)) return false;
+                pos += 4;
+                if (cp >= 0xDC00 && cp <= 0xDFFF) return false;
+                if (cp >= 0xD800 && cp <= 0xDBFF) {
+                    unsigned low = 0;
+                    if (pos + 1 >= s.size() || s[pos] != '\\' || s[pos + 1] != 'u' || !ReadHex4(s, pos + 2, low)) return false;
+                    if (low < 0xDC00 || low > 0xDFFF) return false;
+                    pos += 6;
+                    cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
+                }
+                AppendUtf8(out, cp);
+                break;
+            }
+            default: return false;
+        }
+    }
+    return false;
+}
+
+bool SkipString(std::string_view s, size_t& pos) {
+    ++pos;  // the opening quote
+    while (pos < s.size()) {
+        const unsigned char c = static_cast<unsigned char>(s[pos]);
+        if (c == '"') {
+            ++pos;
+            return true;
+        }
+        if (c < 0x20) return false;
+        pos += c == '\\' ? 2 : 1;
+    }
+    return false;
+}
+
+bool Literal(std::string_view s, size_t& pos, std::string_view word) {
+    if (s.substr(pos, word.size()) != word) return false;
+    pos += word.size();
+    return true;
+}
+
+}  // namespace
+
+void SkipSpace(std::string_view s, size_t& pos) {
+    while (pos < s.size() && IsSpace(s[pos])) ++pos;
+}
+
+bool SkipValue(std::string_view s, size_t& pos) {
+    SkipSpace(s, pos);
+    if (pos >= s.size()) return false;
+    const char c = s[pos];
+    if (c == '"') return SkipString(s, pos);
+    if (c == '{' || c == '[') {
+        char open[kMaxDepth];
+        int depth = 0;
+        while (pos < s.size()) {
+            const char ch = s[pos];
+            if (ch == '"') {
+                if (!SkipString(s, pos)) return false;
+                continue;
+            }
+            if (ch == '{' || ch == '[') {
+                if (depth == kMaxDepth) return false;
+                open[depth++] = ch;
+            } else if (ch == '}' || ch == ']') {
+                if (depth == 0 || open[depth - 1] != (ch == '}' ? '{' : '[')) return false;
+                if (--depth == 0) {
+                    ++pos;
+                    return true;
+                }
+            }
+            ++pos;
+        }
+        return false;
+    }
+    if (c == '}' || c == ']' || c == ',' || c == ':') return false;
+    const size_t start = pos;
+    while (pos < s.size() && !IsSpace(s[pos]) && s[pos] != ',' && s[pos] != '}' && s[pos] != ']' && s[pos] != ':') ++pos;
+    return pos > start;
+}
+
+bool ReadString(std::string_view s, size_t& pos, std::string& out) {
+    bool nonAscii = false;
+    return DecodeString(s, pos, out, nonAscii);
+}
+
+bool ForEachElement(std::string_view s, const std::function<bool(std::string_view)>& each) {
+    size_t pos = 0;
+    SkipSpace(s, pos);
+    if (pos >= s.size() || s[pos] != '[') return false;
+    ++pos;
+    SkipSpace(s, pos);
+    if (pos < s.size() && s[pos] == ']') {
+        ++pos;
+    } else {
+        while (true) {
+            SkipSpace(s, pos);
+            const size_t start = pos;
+            if (!SkipValue(s, pos)) return false;
+            if (!each(s.substr(start, pos - start))) return false;
+            SkipSpace(s, pos);
+            if (pos >= s.size()) return false;
+            if (s[pos] == ',') {
+                ++pos;
+                continue;
+            }
+            if (s[pos] != ']') return false;
+            ++pos;
+            break;
+        }
+    }
+    SkipSpace(s, pos);
+    return pos == s.size();
+}
+
+bool ForEachMember(std::string_view s, const std::function<bool(const std::string&, std::string_view)>& each) {
+    size_t pos = 0;
+    SkipSpace(s, pos);
+    if (pos >= s.size() || s[pos] != '{') return false;
+    ++pos;
+    SkipSpace(s, pos);
+    std::string name;
+    if (pos < s.size() && s[pos] == '}') {
+        ++pos;
+    } else {
+        while (true) {
+            SkipSpace(s, pos);
+            if (!ReadString(s, pos, name)) return false;
+            SkipSpace(s, pos);
+            if (pos >= s.size() || s[pos] != ':') return false;
+            ++pos;
+            SkipSpace(s, pos);
+            const size_t start = pos;
+            if (!SkipValue(s, pos)) return false;
+            if (!each(name, s.substr(start, pos - start))) return false;
+            SkipSpace(s, pos);
+            if (pos >= s.size()) return false;
+            if (s[pos] == ',') {
+                ++pos;
+                continue;
+            }
+            if (s[pos] != '}') return false;
+            ++pos;
+            break;
+        }
+    }
+    SkipSpace(s, pos);
+    return pos == s.size();
+}
+
+FlatStatus ReadFlatObject(std::string_view s, std::vector<FlatField>& out) {
+    out.clear();
+    size_t pos = 0;
+    // nlohmann skips a byte-order mark; leave such texts to it.
+    if (s.substr(0, 3) == "\xEF\xBB\xBF") return FlatStatus::Unsure;
+    SkipSpace(s, pos);
+    if (pos >= s.size() || s[pos] != '{') return FlatStatus::Invalid;
+    ++pos;
+    SkipSpace(s, pos);
+    std::string name;
+    bool nonAscii = false;
+    if (pos < s.size() && s[pos] == '}') {
+        ++pos;
+    } else {
+        while (true) {
+            SkipSpace(s, pos);
+            if (pos >= s.size() || s[pos] != '"') return FlatStatus::Invalid;
+            if (!DecodeString(s, pos, name, nonAscii)) return FlatStatus::Invalid;
+            SkipSpace(s, pos);
+            if (pos >= s.size() || s[pos] != ':') return FlatStatus::Invalid;
+            ++pos;
+            SkipSpace(s, pos);
+            if (pos >= s.size()) return FlatStatus::Invalid;
+            FlatValue value;
+            const char c = s[pos];
+            if (c == '"') {
+                value.kind = FlatValue::Kind::String;
+                if (!DecodeString(s, pos, value.text, nonAscii)) return FlatStatus::Invalid;
+            } else if (c == '-' || (c >= '0' && c <= '9')) {
+                const bool negative = c == '-';
+                if (negative) ++pos;
+                const size_t digits = pos;
+                while (pos < s.size() && s[pos] >= '0' && s[pos] <= '9') ++pos;
+                const size_t count = pos - digits;
+                if (count == 0) return FlatStatus::Invalid;
+                if (count > 1 && s[digits] == '0') return FlatStatus::Invalid;
+                if (pos < s.size() && (s[pos] == '.' || s[pos] == 'e' || s[pos] == 'E')) return FlatStatus::Unsure;
+                if (count > 18 || (negative && count == 1 && s[digits] == '0')) return FlatStatus::Unsure;
+                int64_t n = 0;
+                for (size_t i = digits; i < pos; ++i) n = n * 10 + (s[i] - '0');
+                value.kind = FlatValue::Kind::Integer;
+                value.number = negative ? -n : n;
+            } else if (c == 't' || c == 'f' || c == 'n') {
+                if (!Literal(s, pos, c == 't' ? "true" : c == 'f' ? "false" : "null")) return FlatStatus::Invalid;
+            } else if (c == '{' || c == '[') {
+                return FlatStatus::Unsure;
+            } else {
+                return FlatStatus::Invalid;
+            }
+            if (nonAscii) return FlatStatus::Unsure;
+            bool replaced = false;
+            for (FlatField& f : out)
+                if (f.name == name) {
+                    f.value = std::move(value);
+                    replaced = true;
+                    break;
+                }
+            if (!replaced) out.push_back({name, std::move(value)});
+            SkipSpace(s, pos);
+            if (pos >= s.size()) return FlatStatus::Invalid;
+            if (s[pos] == ',') {
+                ++pos;
+                continue;
+            }
+            if (s[pos] != '}') return FlatStatus::Invalid;
+            ++pos;
+            break;
+        }
+    }
+    SkipSpace(s, pos);
+    return pos == s.size() ? FlatStatus::Ok : FlatStatus::Invalid;
+}
+
+void AppendQuoted(std::string& out, std::string_view text) {
+    static const char* const kHex = "0123456789abcdef";
+    out += '"';
+    for (char ch : text) {
+        const unsigned char c = static_cast<unsigned char>(ch);
+        switch (c) {
+            case '"': out += "\\\""; break;
+            case '\\': out += "\\\\"; break;
+            case '\b': out += "\\b"; break;
+            case '\f': out += "\\f"; break;
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            case '\t': out += "\\t"; break;
+            default:
+                if (c < 0x20) {
+                    out += "\\u00";
+                    out += kHex[c >> 4];
+                    out += kHex[c & 15];
+                } else {
+                    out += ch;
+                }
+        }
+    }
+    out += '"';
+}
+
+}  // namespace eng::JsonScan

@@ -1,0 +1,396 @@
+#include "progression/LeaderboardRows.h"
+
+#include <algorithm>
+#include <charconv>
+#include <limits>
+#include <mutex>
+
+#include <nlohmann/json.hpp>
+
+#include "core/GameManager.h"
+#include "platform/engine/Dispatcher.h"
+#include "platform/engine/Log.h"
+#include "platform/sdk/WorkQueue.h"
+#include "platform/storage/DataFolder.h"
+#include "platform/storage/JsonScan.h"
+#include "platform/storage/SaveStore.h"
+
+namespace Velmoor::Tambrel::LeaderboardRows {
+
+namespace {
+
+using eng::JsonScan::FlatField;
+using eng::JsonScan::FlatValue;
+
+// The fields of a row object: the fast reader, or nlohmann for what it leaves.
+bool Fields(std::string_view json, std::vector<FlatField>& out) {
+    switch (eng::JsonScan::ReadFlatObject(json, out)) {
+        case eng::JsonScan::FlatStatus::Ok: return true;
+        case eng::JsonScan::FlatStatus::Invalid: return false;
+        case eng::JsonScan::FlatStatus::Unsure: break;
+    }
+    out.clear();
+    auto j = nlohmann::json::parse(json, nullptr, false);
+    if (!j.is_object()) return false;
+    for (auto it = j.begin(); it != j.end(); ++it) {
+        FlatValue v;
+        if (it->is_string()) {
+            v.kind = FlatValue::Kind::String;
+            v.text = it->get<std::string>();
+        } else if (it->is_number_integer() && !it->is_number_unsigned()) {
+            v.kind = FlatValue::Kind::Integer;
+            v.number = it->get<int64_t>();
+        } else if (it->is_number_unsigned() && it->get<uint64_t>() <= static_cast<uint64_t>(std::numeric_limits<int64_t>::max())) {
+            v.kind = FlatValue::Kind::Integer;
+            v.number = static_cast<int64_t>(it->get<uint64_t>());
+        }
+        out.push_back({it.key(), std::move(v)});
+    }
+    return true;
+}
+
+const FlatValue* Find(const std::vector<FlatField>& fields, std::string_view name) {
+    for (const FlatField& f : fields)
+        if (f.name == name) return &f.value;
+    return nullptr;
+}
+
+// A text field: a string, or a whole number written as its digits.
+bool Text(const std::vector<FlatField>& fields, std::string_view name, std::string& out) {
+    const FlatValue* v = Find(fields, name);
+    if (!v) return false;
+    if (v->kind == FlatValue::Kind::String) out = v->text;
+    else if (v->kind == FlatValue::Kind::Integer) out = std::to_string(v->number);
+    else return false;
+    return true;
+}
+
+// A count: a whole number within 32 bits, or a text holding one.
+bool Count(const std::vector<FlatField>& fields, std::string_view name, int& out) {
+    const FlatValue* v = Find(fields, name);
+    if (!v) return false;
+    int64_t n = 0;
+    if (v->kind == FlatValue::Kind::Integer) {
+        n = v->number;
+    } else if (v->kind == FlatValue::Kind::String) {
+        const std::string& t = v->text;
+        auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), n);
+        if (ec != std::errc() || end != t.data() + t.size() || t.empty()) return false;
+    } else {
+        return false;
+    }
+    if (n < std::numeric_limits<int>::min() || n > std::numeric_limits<int>::max()) return false;
+    out = static_cast<int>(n);
+    return true;
+}
+
+thread_local std::vector<FlatField> t_fields;
+
+template <typename Row, typename Read>
+std::vector<Row> FromSnapshot(const eng::DbSnapshot& snapshot, Read read, const char* what) {
+    std::vector<Row> rows;
+    rows.reserve(snapshot.children.size());
+    size_t skipped = 0;
+    for (auto it = snapshot.children.rbegin(); it != snapshot.children.rend(); ++it) {
+        Row row;
+        if (read(it->rawJson, row)) rows.push_back(std::move(row));
+        else ++skipped;
+    }
+    if (skipped) eng::Log::Warning(std::string("[Leaderboard] ") + std::to_string(skipped) + " malformed " + what + " rows skipped");
+    return rows;
+}
+
+template <typename Row, typename Read>
+std::optional<std::vector<Row>> FromCache(std::string_view json, const char* listKey, Read read) {
+    std::vector<Row> rows;
+    bool found = false;
+    bool ok = eng::JsonScan::ForEachMember(json, [&](const std::string& name, std::string_view value) {
+        if (name != listKey) return true;
+        found = true;
+        rows.clear();
+        if (value == "null") return true;
+        return eng::JsonScan::ForEachElement(value, [&](std::string_view element) {
+            Row row;
+            if (read(element, row)) rows.push_back(std::move(row));
+            return true;
+        });
+    });
+    if (!ok) return std::nullopt;
+    (void)found;
+    return rows;
+}
+
+void AppendInt(std::string& out, int v) {
+    char buf[16];
+    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
+    (void)ec;
+    out.append(buf, end);
+}
+
+}  // namespace
+
+bool ReadScore(std::string_view json, UserScore& out) {
+    std::vector<FlatField>& f = t_fields;
+    if (!Fields(json, f)) return false;
+    return Text(f, "Id", out.Id) && Text(f, "Name", out.Name) && Count(f, "Crown", out.Crown) &&
+           Count(f, "Star", out.Star) && Count(f, "Level", out.Level);
+}
+
+bool ReadOnline(std::string_view json, UserLeaderboardOnlineDataModel& out) {
+    std::vector<FlatField>& f = t_fields;
+    if (!Fields(json, f)) return false;
+    return Text(f, "Name", out.Name) && Text(f, "UserID", out.UserID) && Count(f, "Win", out.Win) &&
+           Count(f, "Lose", out.Lose) && Count(f, "Level", out.Level);
+}
+
+std::vector<UserScore> ScoresFromSnapshot(const eng::DbSnapshot& snapshot) {
+    auto rows = FromSnapshot<UserScore>(snapshot, ReadScore, "leaderboard");
+    // The database orders equal counts by key; read in reverse they would come by id backwards.
+    std::stable_sort(rows.begin(), rows.end(), [](const UserScore& a, const UserScore& b) {
+        return a.Crown != b.Crown ? a.Crown > b.Crown : a.Id < b.Id;
+    });
+    return rows;
+}
+
+std::vector<UserLeaderboardOnlineDataModel> OnlineFromSnapshot(const eng::DbSnapshot& snapshot) {
+    auto rows = FromSnapshot<UserLeaderboardOnlineDataModel>(snapshot, ReadOnline, "online leaderboard");
+    std::stable_sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) {
+        return a.Win != b.Win ? a.Win > b.Win : a.UserID < b.UserID;
+    });
+    return rows;
+}
+
+std::string ScoresToJson(const std::vector<UserScore>& rows) {
+    std::string out;
+    out.reserve(32 + rows.size() * 80);
+    out += "{\"leaderboardData\":[";
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const UserScore& r = rows[i];
+        if (i) out += ',';
+        out += "{\"Id\":";
+        eng::JsonScan::AppendQuoted(out, r.Id);
+        out += ",\"Name\":";
+        eng::JsonScan::AppendQuoted(out, r.Name);
+        out += ",\"Crown\":";
+        AppendInt(out, r.Crown);
+        out += ",\"Star\":";
+        AppendInt(out, r.Star);
+        out += ",\"Level\":";
+        AppendInt(out, r.Level);
+        out += '}';
+    }
+    out += "]}";
+    return out;
+}
+
+std::optional<std::vector<UserScore>> ScoresFromJson(std::string_view json) {
+    return FromCache<UserScore>(json, "leaderboardData", ReadScore);
+}
+
+std::string OnlineToJson(const std::vector<UserLeaderboardOnlineDataModel>& rows) {
+    std::string out;
+    out.reserve(32 + rows.size() * 80);
+    out += "{\"userScoreList\":[";
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const auto& r = rows[i];
+        if (i) out += ',';
+        out += "{\"Name\":";
+        eng::JsonScan::AppendQuoted(out, r.Name);
+        out += ",\"UserID\":";
+        eng::JsonScan::AppendQuoted(out, r.UserID);
+        out += ",\"Win\":";
+        AppendInt(out, r.Win);
+        out += ",\"Lose\":";
+        AppendInt(out, r.Lose);
+        out += ",\"Level\":";
+        AppendInt(out, r.Level);
+        out += '}';
+    }
+    out += "]}";
+    return out;
+}
+
+std::optional<std::vector<UserLeaderboardOnlineDataModel>> OnlineFromJson(std::string_view json) {
+    return FromCache<UserLeaderboardOnlineDataModel>(json, "userScoreList", ReadOnline);
+}
+
+std::vector<int> NeighbourPositions(int k, int n) {
+    std::vector<int> chosen;
+    if (k < 0 || k >= n) return chosen;
+    chosen.push_back(k);
+    for (int i = 0; i < 2 && chosen.size() < 3; ++i) {
+        if (k - 1 - i >= 0) chosen.push_back(k - 1 - i);
+        if (chosen.size() < 3 && k + 1 + i < n) chosen.push_back(k + 1 + i);
+    }
+    std::sort(chosen.begin(), chosen.end());
+    return chosen;
+}
+
+}  // namespace Velmoor::Tambrel::LeaderboardRows
+
+namespace Velmoor::Tambrel {
+
+namespace {
+
+struct Memory {
+    std::mutex mutex;
+    uint64_t generation = 0;
+    bool scoresRead = false, onlineRead = false;  // the store was read (or written) for this folder
+    ScoreRows scores;
+    OnlineRows online;
+
+    // Drops what belongs to another data folder. Under the lock.
+    void Check() {
+        if (generation == eng::DataFolder::Generation()) return;
+        generation = eng::DataFolder::Generation();
+        scoresRead = onlineRead = false;
+        scores.reset();
+        online.reset();
+    }
+};
+
+Memory& Mem() {
+    static Memory m;
+    return m;
+}
+
+eng::WorkQueue& Worker() {
+    static eng::WorkQueue q;
+    return q;
+}
+
+template <typename Rows, typename Parse>
+Rows ReadCache(const std::string& key, const eng::SaveSetting& setting, Parse parse) {
+    if (!eng::SaveStore::HasKey(key, setting)) return nullptr;
+    eng::LoadResult r = eng::SaveStore::Load(key, setting);
+    if (!r.ok()) {
+        eng::Log::Error("[Leaderboard] The cache '" + key + "' cannot be read");
+        return nullptr;
+    }
+    auto rows = parse(r.text);
+    if (!rows) {
+        eng::Log::Error("[Leaderboard] The cache '" + key + "' is not a list");
+        return nullptr;
+    }
+    return std::make_shared<typename Rows::element_type>(std::move(*rows));
+}
+
+}  // namespace
+
+ScoreRows LeaderboardStore::Scores() {
+    std::lock_guard lock(Mem().mutex);
+    Mem().Check();
+    return Mem().scores;
+}
+
+OnlineRows LeaderboardStore::Online() {
+    std::lock_guard lock(Mem().mutex);
+    Mem().Check();
+    return Mem().online;
+}
+
+void LeaderboardStore::LoadScores(std::function<void(ScoreRows)> done) {
+    {
+        std::lock_guard lock(Mem().mutex);
+        Mem().Check();
+        if (Mem().scoresRead) {
+            eng::Dispatcher::Enqueue([done, rows = Mem().scores] { done(rows); });
+            return;
+        }
+    }
+    const uint64_t generation = eng::DataFolder::Generation();
+    Worker().Post([done, generation, setting = GameManager::es2Setting()] {
+        ScoreRows rows = ReadCache<ScoreRows>(SCORES_KEY, setting, LeaderboardRows::ScoresFromJson);
+        {
+            std::lock_guard lock(Mem().mutex);
+            if (Mem().generation == generation && !Mem().scoresRead) {
+                Mem().scoresRead = true;
+                Mem().scores = rows;
+            } else if (Mem().generation == generation) {
+                rows = Mem().scores;  // a newer list was saved meanwhile
+            }
+        }
+        eng::Dispatcher::Enqueue([done, rows] { done(rows); });
+    });
+}
+
+void LeaderboardStore::LoadOnline(std::function<void(OnlineRows)> done) {
+    {
+        std::lock_guard lock(Mem().mutex);
+        Mem().Check();
+        if (Mem().onlineRead) {
+            eng::Dispatcher::Enqueue([done, rows = Mem().online] { done(rows); });
+            return;
+        }
+    }
+    const uint64_t generation = eng::DataFolder::Generation();
+    Worker().Post([done, generation, setting = GameManager::es2Setting()] {
+        OnlineRows rows = ReadCache<OnlineRows>(ONLINE_KEY, setting, LeaderboardRows::OnlineFromJson);
+        {
+            std::lock_guard lock(Mem().mutex);
+            if (Mem().generation == generation && !Mem().onlineRead) {
+                Mem().onlineRead = true;
+                Mem().online = rows;
+            } else if (Mem().generation == generation) {
+                rows = Mem().online;
+            }
+        }
+        eng::Dispatcher::Enqueue([done, rows] { done(rows); });
+    });
+}
+
+void LeaderboardStore::SaveScores(ScoreRows rows) {
+    if (!rows || rows->empty()) return;
+    {
+        std::lock_guard lock(Mem().mutex);
+        Mem().Check();
+        Mem().scoresRead = true;
+        Mem().scores = rows;
+    }
+    Worker().Post([rows, setting = GameManager::es2Setting()] {
+        if (!eng::SaveStore::Save(SCORES_KEY, LeaderboardRows::ScoresToJson(*rows), setting))
+            eng::Log::Error("[Leaderboard] The cache '" + SCORES_KEY + "' could not be saved");
+    });
+}
+
+void LeaderboardStore::SaveOnline(OnlineRows rows) {
+    if (!rows || rows->empty()) return;
+    {
+        std::lock_guard lock(Mem().mutex);
+        Mem().Check();
+        Mem().onlineRead = true;
+        Mem().online = rows;
+    }
+    Worker().Post([rows, setting = GameManager::es2Setting()] {
+        if (!eng::SaveStore::Save(ONLINE_KEY, LeaderboardRows::OnlineToJson(*rows), setting))
+            eng::Log::Error("[Leaderboard] The cache '" + ONLINE_KEY + "' could not be saved");
+    });
+}
+
+void LeaderboardStore::ParseScores(std::shared_ptr<const eng::DbSnapshot> snapshot, std::function<void(ScoreRows)> done) {
+    Worker().Post([snapshot = std::move(snapshot), done]() mutable {
+        ScoreRows rows = std::make_shared<const std::vector<UserScore>>(
+            snapshot ? LeaderboardRows::ScoresFromSnapshot(*snapshot) : std::vector<UserScore>{});
+        snapshot.reset();  // a big snapshot is freed here, not on the main thread
+        eng::Dispatcher::Enqueue([done, rows] { done(rows); });
+    });
+}
+
+void LeaderboardStore::ParseOnline(std::shared_ptr<const eng::DbSnapshot> snapshot, std::function<void(OnlineRows)> done) {
+    Worker().Post([snapshot = std::move(snapshot), done]() mutable {
+        OnlineRows rows = std::make_shared<const std::vector<UserLeaderboardOnlineDataModel>>(
+            snapshot ? LeaderboardRows::OnlineFromSnapshot(*snapshot) : std::vector<UserLeaderboardOnlineDataModel>{});
+        snapshot.reset();
+        eng::Dispatcher::Enqueue([done, rows] { done(rows); });
+    });
+}
+
+void LeaderboardStore::Flush() { Worker().Flush(); }
+
+void LeaderboardStore::Forget() {
+    std::lock_guard lock(Mem().mutex);
+    Mem().generation = 0;
+    Mem().Check();
+}
+
+}  // namespace Velmoor::Tambrel
