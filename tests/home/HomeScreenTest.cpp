@@ -204,21 +204,14 @@ TEST_F(HomeScreenTest, BackOnHomeAsksBeforeQuitting) {
     EXPECT_TRUE(engine->quitRequested());
 }
 
-TEST_F(HomeScreenTest, ButtonsOfLaterScreensOpenANotice) {
+TEST_F(HomeScreenTest, TheBoardOpensTheLeaderboard) {
     NotFirstVisit();
     RewardShownToday();
     OpenHome();
-    for (const char* button : {"Board/ButtonLeaderboard"}) {
-        SCOPED_TRACE(button);
-        ASSERT_TRUE(ui->Click(std::string("Canvas/Home/TabHome/") + button));
-        Seconds(0.5f);
-        auto* notice = ShownPopUp("UI_PopUp_NotificationPlain");
-        ASSERT_NE(notice, nullptr);
-        EXPECT_EQ(notice->GetComponent<UIPopUpNotification>()->txtTitle->text, "Coming soon");
-        ui->Click("UI_PopUp_NotificationPlain/ButtonOk");
-        Seconds(0.5f);
-        EXPECT_EQ(ShownPopUp("UI_PopUp_NotificationPlain"), nullptr);
-    }
+    ASSERT_TRUE(ui->Click("Canvas/Home/TabHome/Board/ButtonLeaderboard"));
+    Seconds(0.5f);
+    EXPECT_NE(ShownPopUp("UI_PopUp_Leaderboard"), nullptr);
+    EXPECT_EQ(ShownPopUp("UI_PopUp_NotificationPlain"), nullptr);
 }
 
 TEST_F(HomeScreenTest, TheBoardOpensTheWheelAndTheDailyGift) {
