@@ -47,6 +47,8 @@ struct MalformedCase {
     std::string json;
 };
 
+void PrintTo(const MalformedCase& c, std::ostream* os) { *os << c.name; }
+
 class MalformedRow : public ::testing::TestWithParam<MalformedCase> {};
 
 TEST_P(MalformedRow, IsSkipped) {
@@ -120,6 +122,8 @@ struct NeighbourCase {
     std::vector<int> expected;
 };
 
+void PrintTo(const NeighbourCase& c, std::ostream* os) { *os << c.name; }
+
 class Neighbours : public ::testing::TestWithParam<NeighbourCase> {};
 
 TEST_P(Neighbours, ArePicked) {
@@ -138,6 +142,8 @@ struct FlatCase {
     std::string json;
     eng::JsonScan::FlatStatus status;
 };
+
+void PrintTo(const FlatCase& c, std::ostream* os) { *os << c.name; }
 
 class FlatObject : public ::testing::TestWithParam<FlatCase> {};
 

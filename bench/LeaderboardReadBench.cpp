@@ -1,0 +1,143 @@
+// The all-players leaderboard read with 100,000 rows in Redis: the server's answer alone, the
+// client's parse alone (the ordered answer into the snapshot, and the snapshot into rows), and
+// the whole road from the request to the rows the popup shows. The main thread's own share (the
+// two hand-overs through the dispatcher) is reported as the counter main_ms.
+#include <benchmark/benchmark.h>
+#include <httplib.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <thread>
+
+#include "../tests/support/ServerFixture.h"
+#include "platform/engine/Dispatcher.h"
+#include "platform/sdk/RealtimeDatabase.h"
+#include "progression/LeaderboardRows.h"
+
+namespace {
+
+using namespace Velmoor::Tambrel;
+constexpr int kRows = 100000;
+
+void AppendCommand(std::string& out, const std::vector<std::string>& args) {
+    out += "*" + std::to_string(args.size()) + "\r\n";
+    for (const auto& a : args) out += "$" + std::to_string(a.size()) + "\r\n" + a + "\r\n";
+}
+
+struct Board {
+    tambrel_test::ServerStack stack{1};
+    std::string token;
+    bool ok = false;
+
+    Board() {
+        httplib::Client c(stack.Url(0));
+        auto r = c.Post("/v1/accounts/register", nlohmann::json{{"name", "reader"}, {"password", "bench password"}}.dump(),
+                        "application/json");
+        if (!r || r->status != 201) return;
+        token = nlohmann::json::parse(r->body)["token"];
+        std::string commands;
+        for (int i = 0; i < kRows; ++i) {
+            const std::string uid = "u" + std::to_string(1000000 + i) + "x";
+            const int crown = (i * 7919) % 3000;
+            nlohmann::json row = {{"Id", uid}, {"Name", "Player " + std::to_string(i)}, {"Crown", crown},
+                                  {"Star", (i * 31) % 9000}, {"Level", 1 + i % 60}};
+            AppendCommand(commands, {"SET", "db:{Leaders}/" + uid, row.dump()});
+            AppendCommand(commands, {"ZADD", "dbidx:{Leaders}", std::to_string(crown), uid});
+        }
+        const std::string file = stack.Dir() + "/seed.resp";
+        std::ofstream(file, std::ios::binary) << commands;
+        const std::string cmd = "redis-cli -s " + stack.RedisSocket() + " --pipe < " + file + " > /dev/null";
+        ok = std::system(cmd.c_str()) == 0;
+    }
+};
+
+Board& TheBoard() {
+    static Board board;
+    return board;
+}
+
+void BM_ServerAnswer(benchmark::State& state) {
+    Board& b = TheBoard();
+    if (!b.ok) return state.SkipWithError("seeding failed");
+    httplib::Client c(b.stack.Url(0));
+    c.set_read_timeout(30, 0);
+    httplib::Headers auth{{"Authorization", "Bearer " + b.token}};
+    size_t bytes = 0;
+    for (auto _ : state) {
+        auto r = c.Get("/v1/db/Leaders?orderBy=Crown", auth);
+        if (!r || r->status != 200) return state.SkipWithError("read failed");
+        bytes = r->body.size();
+    }
+    state.counters["MB"] = static_cast<double>(bytes) / 1e6;
+}
+BENCHMARK(BM_ServerAnswer)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// The request through the game's database client, to the rows the popup shows.
+void BM_EndToEnd(benchmark::State& state) {
+    Board& b = TheBoard();
+    if (!b.ok) return state.SkipWithError("seeding failed");
+    auto db = eng::MakeRemoteDatabase(b.stack.Url(0), [&] { return b.token; });
+    double mainMs = 0;
+    size_t rows = 0;
+    for (auto _ : state) {
+        std::shared_ptr<const eng::DbSnapshot> snapshot;
+        db->GetOrderedByChildShared("Leaders", "Crown", [&](const eng::DbResult&, std::shared_ptr<const eng::DbSnapshot> s) {
+            snapshot = std::move(s);
+        });
+        double slice = 0;
+        while (!snapshot) {
+            auto t0 = std::chrono::steady_clock::now();
+            eng::Dispatcher::Drain();
+            slice = std::max(slice, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+            std::this_thread::sleep_for(std::chrono::microseconds(100));
+        }
+        ScoreRows parsed;
+        LeaderboardStore::ParseScores(std::move(snapshot), [&](ScoreRows r) { parsed = std::move(r); });
+        while (!parsed) {
+            auto t0 = std::chrono::steady_clock::now();
+            eng::Dispatcher::Drain();
+            slice = std::max(slice, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+            std::this_thread::sleep_for(std::chrono::microseconds(100));
+        }
+        rows = parsed->size();
+        mainMs = std::max(mainMs, slice);
+        // The last reference goes on the main thread here, as it does when the popup takes a newer list.
+        auto t0 = std::chrono::steady_clock::now();
+        parsed.reset();
+        mainMs = std::max(mainMs, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+    }
+    state.counters["rows"] = static_cast<double>(rows);
+    state.counters["main_ms"] = mainMs;
+}
+BENCHMARK(BM_EndToEnd)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// The client's parse alone: the snapshot's rows into the shown list, on the worker.
+void BM_RowsFromSnapshot(benchmark::State& state) {
+    eng::DbSnapshot s;
+    s.exists = true;
+    for (int i = 0; i < kRows; ++i) {
+        const std::string uid = "u" + std::to_string(1000000 + i) + "x";
+        nlohmann::json row = {{"Id", uid}, {"Name", "Player " + std::to_string(i)}, {"Crown", i / 30}, {"Star", i % 9000}, {"Level", 1 + i % 60}};
+        s.children.push_back({true, uid, row.dump(), {}});
+    }
+    for (auto _ : state) benchmark::DoNotOptimize(LeaderboardRows::ScoresFromSnapshot(s));
+}
+BENCHMARK(BM_RowsFromSnapshot)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// The cache of 100,000 rows as text and back (the home card's read).
+void BM_CacheText(benchmark::State& state) {
+    std::vector<UserScore> rows;
+    for (int i = 0; i < kRows; ++i) rows.push_back({"u" + std::to_string(i), "Player " + std::to_string(i), i / 30, i % 9000, 1 + i % 60});
+    for (auto _ : state) {
+        auto text = LeaderboardRows::ScoresToJson(rows);
+        benchmark::DoNotOptimize(LeaderboardRows::ScoresFromJson(text));
+    }
+}
+BENCHMARK(BM_CacheText)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+}  // namespace
+
+BENCHMARK_MAIN();
