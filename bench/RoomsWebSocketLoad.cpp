@@ -1,8 +1,9 @@
 // Load on the room service over loopback: 1,000 simulated players, spread over two server
 // processes sharing one Redis, each on its own WebSocket, join random rooms of 4 (a player whose
 // random join finds no room creates one). Then in every full room one player changes its score
-// property a number of times and the other three hear it. Reports the time to fill every room,
-// the events delivered per second and the p50/p99 delay of a property change to the other three.
+// property every 20 ms and the other three hear it: all rooms at the same instant (spread:0) or
+// each at its own moment of the 20 ms (spread:1). Reports the time to fill every room, the events
+// delivered per second and the p50/p99 delay of a property change to the other three.
 // Bounded in count and time; loopback only.
 #define ASIO_STANDALONE
 #define _WEBSOCKETPP_CPP11_STL_
@@ -30,6 +31,7 @@ using Client = websocketpp::client<websocketpp::config::asio_client>;
 using Clock = std::chrono::steady_clock;
 
 constexpr int kUpdatesPerRoom = 20;
+constexpr int kClientThreads = 4;
 
 struct Player {
     websocketpp::connection_hdl hdl;
@@ -43,6 +45,7 @@ struct Player {
 
 void BM_RoomsLoad(benchmark::State& state) {
     const int players = static_cast<int>(state.range(0));
+    const bool spread = state.range(1) != 0;
     const int processes = 2;
     tambrel_test::ServerStack stack(processes, {"--battle-songs", "100"}, 8);
     std::vector<std::string> wsUrls;
@@ -68,6 +71,10 @@ void BM_RoomsLoad(benchmark::State& state) {
         ws.clear_access_channels(websocketpp::log::alevel::all);
         ws.clear_error_channels(websocketpp::log::elevel::all);
         ws.init_asio();
+        ws.set_socket_init_handler([](websocketpp::connection_hdl, asio::ip::tcp::socket& s) {
+            asio::error_code ignored;
+            s.set_option(asio::ip::tcp::no_delay(true), ignored);
+        });
         auto send = [&](int i, const Json& j) {
             websocketpp::lib::error_code ec;
             ws.send(roster[static_cast<size_t>(i)].hdl, j.dump(), websocketpp::frame::opcode::text, ec);
@@ -107,8 +114,10 @@ void BM_RoomsLoad(benchmark::State& state) {
             auto it = byHdl.find(h);
             if (it != byHdl.end()) roster[static_cast<size_t>(it->second)].open = true;
         });
-        std::thread io([&] { ws.run(); });
+        // Several threads read the 1,000 connections, so that the players' side is not the queue measured.
+        std::vector<std::thread> io;
         ws.start_perpetual();
+        for (int t = 0; t < kClientThreads; ++t) io.emplace_back([&] { ws.run(); });
 
         auto waitFor = [&](const std::function<bool()>& done, std::chrono::seconds limit) {
             auto end = Clock::now() + limit;
@@ -136,7 +145,7 @@ void BM_RoomsLoad(benchmark::State& state) {
         if (!connected) {
             state.SkipWithError("not every player connected");
             ws.stop();
-            io.join();
+            for (auto& t : io) t.join();
             return;
         }
         for (int i = 0; i < players; ++i)
@@ -198,18 +207,23 @@ void BM_RoomsLoad(benchmark::State& state) {
             for (auto& [r, n] : size) fullRooms += n == 4;
         }
 
-        // Property changes: each room's first player raises its score every 20 ms.
+        // Property changes: each room's first player raises its score every 20 ms, all rooms at
+        // the same instant (the worst case) or each room at its own moment of the 20 ms.
         const long long before = delivered;
         const auto updStart = Clock::now();
+        const auto period = std::chrono::milliseconds(20);
         for (int k = 1; k <= kUpdatesPerRoom; ++k) {
+            const auto roundStart = updStart + (k - 1) * period;
+            size_t n = 0;
             for (auto& [room, i] : firstOfRoom) {
+                if (spread) std::this_thread::sleep_until(roundStart + period * n++ / firstOfRoom.size());
                 {
                     std::lock_guard<std::mutex> lock(mu);
                     sent[{room, k}] = Clock::now();
                 }
                 send(i, Json{{"op", "props"}, {"props", {{"player_score", k}}}});
             }
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            std::this_thread::sleep_until(roundStart + period);
         }
         const size_t expected = static_cast<size_t>(fullRooms) * 3 * kUpdatesPerRoom;
         waitFor([&] { return delays.size() >= expected; }, std::chrono::seconds(10));
@@ -225,7 +239,7 @@ void BM_RoomsLoad(benchmark::State& state) {
             }
         }
         ws.stop();
-        io.join();
+        for (auto& t : io) t.join();
 
         std::vector<double> d;
         {
@@ -246,7 +260,13 @@ void BM_RoomsLoad(benchmark::State& state) {
     }
 }
 
-BENCHMARK(BM_RoomsLoad)->Arg(1000)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_RoomsLoad)
+    ->ArgNames({"players", "spread"})
+    ->Args({1000, 0})
+    ->Args({1000, 1})
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond);
 
 }  // namespace
 

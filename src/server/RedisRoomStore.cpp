@@ -163,10 +163,14 @@ refreshOpen(KEYS[1], KEYS[2], ARGV[1])
 return {1, 0, newMaster}
 )LUA";
 
-// KEYS: room, members. ARGV: name, actor, member, event.
+// KEYS: room, members. ARGV: name, actor, the whole new property table, event. The member keeps
+// its session and nickname.
 const std::string kSetProps = kPublishFn + R"LUA(
-if redis.call('HEXISTS', KEYS[2], ARGV[2]) == 0 then return 0 end
-redis.call('HSET', KEYS[2], ARGV[2], ARGV[3])
+local old = redis.call('HGET', KEYS[2], ARGV[2])
+if not old then return 0 end
+local m = cjson.decode(old)
+redis.call('HSET', KEYS[2], ARGV[2], '{"nick":' .. cjson.encode(m.nick) .. ',"props":' .. ARGV[3] ..
+  ',"session":' .. cjson.encode(m.session) .. '}')
 publish(KEYS[1], 'roomev:' .. ARGV[1], ARGV[4])
 return 1
 )LUA";
@@ -288,17 +292,10 @@ std::optional<Props> RedisRoomStore::PlayerProps(const std::string& room, int ac
     return ParseOr(r.str, Json::object()).value("props", Props::object());
 }
 
-bool RedisRoomStore::SetPlayerProps(const std::string& room, int actor, const Props& changes) {
-    // Only the owner writes its own table, one request at a time, so reading it first is safe.
-    RedisReply cur = pool_.Command({"HGET", MembersKey(room), std::to_string(actor)});
-    if (!cur.IsString()) return false;
-    Json member = ParseOr(cur.str, Json::object());
-    Props props = member.value("props", Props::object());
-    for (auto it = changes.begin(); it != changes.end(); ++it) props[it.key()] = it.value();
-    member["props"] = props;
+bool RedisRoomStore::SetPlayerProps(const std::string& room, int actor, const Props& changes, const Props& merged) {
     Json event{{"ev", "props"}, {"actor", actor}, {"props", changes}};
     RedisReply r = pool_.Eval(kSetProps, {RoomKey(room), MembersKey(room)},
-                              {room, std::to_string(actor), member.dump(), event.dump()});
+                              {room, std::to_string(actor), merged.dump(), event.dump()});
     return r.integer == 1;
 }
 
@@ -360,6 +357,14 @@ void RedisRoomStore::SetLobbyHandler(std::function<void()> handler) {
 
 void RedisRoomStore::Touch(const std::string& session, double ttlSeconds) {
     pool_.Command({"SET", "presence:" + session, "1", "PX", std::to_string(static_cast<long long>(ttlSeconds * 1000))});
+}
+
+void RedisRoomStore::TouchAll(const std::vector<std::string>& sessions, double ttlSeconds) {
+    const std::string ms = std::to_string(static_cast<long long>(ttlSeconds * 1000));
+    std::vector<std::vector<std::string>> cmds;
+    cmds.reserve(sessions.size());
+    for (const std::string& s : sessions) cmds.push_back({"SET", "presence:" + s, "1", "PX", ms});
+    if (!cmds.empty()) pool_.Pipeline(cmds);
 }
 
 void RedisRoomStore::Forget(const std::string& session) { pool_.Command({"DEL", "presence:" + session}); }

@@ -31,16 +31,16 @@ public:
                                        const eng::rooms::NewMember& member) override;
     eng::rooms::LeaveResult Leave(const std::string& room, int actor) override;
     std::optional<eng::rooms::Props> PlayerProps(const std::string& room, int actor) override;
-    bool SetPlayerProps(const std::string& room, int actor, const eng::rooms::Props& changes) override;
+    bool SetPlayerProps(const std::string& room, int actor, const eng::rooms::Props& changes,
+                        const eng::rooms::Props& merged) override;
     std::optional<RoomState> State(const std::string& room) override;
     bool SetOpen(const std::string& room, bool open) override;
     void Publish(const std::string& room, const eng::rooms::Json& event) override;
     std::vector<eng::rooms::RoomInfo> List(const std::string& prefix, size_t max) override;
     void SetEventHandler(EventHandler handler) override;
-    void Subscribe(const std::string&) override {}
-    void Unsubscribe(const std::string&) override {}
     void SetLobbyHandler(std::function<void()> handler) override;
     void Touch(const std::string& session, double ttlSeconds) override;
+    void TouchAll(const std::vector<std::string>& sessions, double ttlSeconds) override;
     void Forget(const std::string& session) override;
     std::vector<eng::rooms::MemberRef> StaleMembers() override;
 

@@ -17,6 +17,7 @@
 
 #include "rules/rooms/BattleRoomRules.h"
 #include "rules/rooms/RoomAuthority.h"
+#include "server/KeyedWorkers.h"
 #include "server/RedisRoomStore.h"
 #include "server/ServerContext.h"
 #include "server/ServerLog.h"
@@ -27,6 +28,11 @@ namespace Velmoor::Tambrel::Server {
 namespace {
 using WsServer = websocketpp::server<websocketpp::config::asio>;
 using Hdl = websocketpp::connection_hdl;
+constexpr int kIoThreads = 2;
+// Threads that run the connections' requests (each waits on its Redis round trips).
+constexpr size_t kWorkers = 16;
+// Requests one connection may have waiting; a client that sends more is dropped.
+constexpr size_t kMaxWaitingRequests = 256;
 }  // namespace
 
 class RoomsModule : public ServerModule {
@@ -47,7 +53,9 @@ public:
     void Start(ServerContext& ctx) override {
         processId_ = std::to_string(::getpid()) + "-" +
                      std::to_string(std::chrono::steady_clock::now().time_since_epoch().count() % 1000000);
-        store_ = std::make_unique<RedisRoomStore>(ctx.Redis(), processId_);
+        // Its own connections: one per worker and one for the tick, whatever the HTTP side uses.
+        redis_ = std::make_unique<RedisPool>(ctx.Settings().redis, kWorkers + 2);
+        store_ = std::make_unique<RedisRoomStore>(*redis_, processId_);
         eng::rooms::RoomAuthority::Settings settings;
         settings.processId = processId_;
         settings.presenceTtl = std::max(2, ctx.Settings().IntOption("rooms-timeout"));
@@ -55,6 +63,9 @@ public:
         auto rules = std::make_shared<BattleRoomRules>(std::max(1, ctx.Settings().IntOption("battle-songs")));
         authority_ = std::make_unique<eng::rooms::RoomAuthority>(*store_, rules, [] { return Seconds(); }, settings);
         store_->Start();
+        // Made here, not with the module: threads started before the server masks its stop
+        // signals would take them.
+        workers_ = std::make_unique<KeyedWorkers>(kWorkers, kMaxWaitingRequests);
 
         ws_.clear_access_channels(websocketpp::log::alevel::all);
         ws_.clear_error_channels(websocketpp::log::elevel::all);
@@ -65,13 +76,18 @@ public:
         ws_.set_close_handler([this](Hdl h) { OnClose(h); });
         ws_.set_fail_handler([this](Hdl h) { OnClose(h); });
         ws_.set_message_handler([this](Hdl h, WsServer::message_ptr m) { OnMessage(h, m); });
+        // Events are small and must go out at once, not wait for the peer's acknowledgement.
+        ws_.set_socket_init_handler([](Hdl, asio::ip::tcp::socket& s) {
+            asio::error_code ignored;
+            s.set_option(asio::ip::tcp::no_delay(true), ignored);
+        });
         asio::ip::tcp::endpoint at(asio::ip::make_address(ctx.Settings().host),
                                    static_cast<unsigned short>(ctx.Settings().IntOption("rooms-port")));
         ws_.listen(at);
         ws_.start_accept();
         asio::error_code ec;
         port_ = ws_.get_local_endpoint(ec).port();
-        for (int i = 0; i < 2; ++i) io_.emplace_back([this] { ws_.run(); });
+        for (int i = 0; i < kIoThreads; ++i) io_.emplace_back([this] { ws_.run(); });
         ticker_ = std::thread([this] {
             while (!stop_) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -93,10 +109,11 @@ public:
         ws_.stop_listening(ec);
         {
             std::lock_guard<std::mutex> lock(mu_);
-            for (auto& [session, h] : conns_) ws_.close(h, websocketpp::close::status::going_away, "server stops", ec);
+            for (auto& [h, conn] : conns_) ws_.close(h, websocketpp::close::status::going_away, "server stops", ec);
         }
         ws_.stop();
         for (auto& t : io_) t.join();
+        workers_->Stop();
         authority_.reset();
         store_->Stop();
     }
@@ -107,58 +124,81 @@ private:
         return duration<double>(steady_clock::now().time_since_epoch()).count();
     }
 
+    // A connection's calls into the room authority run on the workers, in order, so that the
+    // network threads only read and write.
+    struct Conn {
+        std::string key;
+        std::string session;  // set by the connection's first job
+    };
+    using ConnPtr = std::shared_ptr<Conn>;
+
     void OnOpen(Hdl h) {
-        std::string session = authority_->Open([this, h](const eng::rooms::Json& event) {
-            asio::error_code ec;
-            ws_.send(h, event.dump(), websocketpp::frame::opcode::text, ec);
-            if (event.value("ev", "") == "disconnected") ws_.close(h, websocketpp::close::status::policy_violation, "timeout", ec);
-        });
-        std::lock_guard<std::mutex> lock(mu_);
-        sessions_[h] = session;
-        conns_[session] = h;
+        auto conn = std::make_shared<Conn>();
+        conn->key = std::to_string(nextConn_++);
+        {
+            std::lock_guard<std::mutex> lock(mu_);
+            conns_[h] = conn;
+        }
+        workers_->Post(conn->key, [this, h, conn] {
+            conn->session = authority_->Open([this, h](const eng::rooms::Json& event) {
+                asio::error_code ec;
+                ws_.send(h, event.dump(), websocketpp::frame::opcode::text, ec);
+                if (event.value("ev", "") == "disconnected")
+                    ws_.close(h, websocketpp::close::status::policy_violation, "timeout", ec);
+            });
+        }, true);
     }
 
     void OnClose(Hdl h) {
-        std::string session;
+        ConnPtr conn;
         {
             std::lock_guard<std::mutex> lock(mu_);
-            auto it = sessions_.find(h);
-            if (it == sessions_.end()) return;
-            session = it->second;
-            sessions_.erase(it);
-            conns_.erase(session);
+            auto it = conns_.find(h);
+            if (it == conns_.end()) return;
+            conn = it->second;
+            conns_.erase(it);
         }
-        try {
-            authority_->Close(session);
-        } catch (const std::exception& e) {
-            ServerLog::Error(std::string("rooms: closing a session: ") + e.what());
-        }
+        workers_->Post(conn->key, [this, conn] {
+            try {
+                authority_->Close(conn->session);
+            } catch (const std::exception& e) {
+                ServerLog::Error(std::string("rooms: closing a session: ") + e.what());
+            }
+        }, true);
     }
 
     void OnMessage(Hdl h, WsServer::message_ptr m) {
-        std::string session;
+        ConnPtr conn;
         {
             std::lock_guard<std::mutex> lock(mu_);
-            auto it = sessions_.find(h);
-            if (it == sessions_.end()) return;
-            session = it->second;
+            auto it = conns_.find(h);
+            if (it == conns_.end()) return;
+            conn = it->second;
         }
         eng::rooms::Json req = eng::rooms::Json::parse(m->get_payload(), nullptr, false);
         if (!req.is_object()) return;
-        try {
-            authority_->Handle(session, req);
-        } catch (const RedisUnavailable& e) {
-            ServerLog::Error(std::string("rooms: Redis unavailable: ") + e.what());
+        bool taken = workers_->Post(conn->key, [this, h, conn, req = std::move(req)] {
+            try {
+                authority_->Handle(conn->session, req);
+            } catch (const RedisUnavailable& e) {
+                ServerLog::Error(std::string("rooms: Redis unavailable: ") + e.what());
+                asio::error_code ec;
+                ws_.send(h, eng::rooms::Json{{"ev", "error"}, {"msg", "the room service is unavailable"}}.dump(),
+                         websocketpp::frame::opcode::text, ec);
+            } catch (const std::exception& e) {
+                ServerLog::Error(std::string("rooms: ") + e.what());
+            }
+        });
+        if (!taken) {
+            ServerLog::Error("rooms: a connection sent requests faster than they are served; it is closed");
             asio::error_code ec;
-            ws_.send(h, eng::rooms::Json{{"ev", "error"}, {"msg", "the room service is unavailable"}}.dump(),
-                     websocketpp::frame::opcode::text, ec);
-        } catch (const std::exception& e) {
-            ServerLog::Error(std::string("rooms: ") + e.what());
+            ws_.close(h, websocketpp::close::status::policy_violation, "too many requests", ec);
         }
     }
 
     ServerContext* ctx_ = nullptr;
     std::string processId_;
+    std::unique_ptr<RedisPool> redis_;
     std::unique_ptr<RedisRoomStore> store_;
     std::unique_ptr<eng::rooms::RoomAuthority> authority_;
     WsServer ws_;
@@ -166,9 +206,10 @@ private:
     std::thread ticker_;
     std::atomic<bool> stop_{false};
     std::atomic<int> port_{0};
+    std::unique_ptr<KeyedWorkers> workers_;
+    std::atomic<uint64_t> nextConn_{1};
     std::mutex mu_;
-    std::map<Hdl, std::string, std::owner_less<Hdl>> sessions_;
-    std::map<std::string, Hdl> conns_;
+    std::map<Hdl, ConnPtr, std::owner_less<Hdl>> conns_;
 };
 
 TAMBREL_SERVER_MODULE(RoomsModule)

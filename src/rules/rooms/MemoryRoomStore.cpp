@@ -150,7 +150,7 @@ public:
         return m->second.props;
     }
 
-    bool SetPlayerProps(const std::string& room, int actor, const Props& changes) override {
+    bool SetPlayerProps(const std::string& room, int actor, const Props& changes, const Props& merged) override {
         Pending out;
         {
             std::lock_guard<std::mutex> lock(mu_);
@@ -158,7 +158,7 @@ public:
             if (it == rooms_.end()) return false;
             auto m = it->second.members.find(actor);
             if (m == it->second.members.end()) return false;
-            for (auto c = changes.begin(); c != changes.end(); ++c) m->second.props[c.key()] = c.value();
+            m->second.props = merged;
             out.events.push_back({room, Json{{"ev", "props"}, {"actor", actor}, {"props", changes},
                                              {"seq", ++it->second.seq}}});
         }
@@ -228,8 +228,6 @@ public:
         std::lock_guard<std::mutex> lock(handlerMu_);
         events_ = std::move(handler);
     }
-    void Subscribe(const std::string&) override {}
-    void Unsubscribe(const std::string&) override {}
     void SetLobbyHandler(std::function<void()> handler) override {
         std::lock_guard<std::mutex> lock(handlerMu_);
         lobby_ = std::move(handler);

@@ -50,7 +50,7 @@ RoomAuthority::RoomAuthority(RoomStore& store, std::shared_ptr<const RoomRules> 
 RoomAuthority::~RoomAuthority() {
     std::vector<std::string> ids;
     {
-        std::lock_guard<std::recursive_mutex> lock(mu_);
+        std::lock_guard<std::mutex> lock(mu_);
         for (auto& [id, s] : sessions_) ids.push_back(id);
     }
     for (auto& id : ids) Close(id);
@@ -59,33 +59,47 @@ RoomAuthority::~RoomAuthority() {
 }
 
 size_t RoomAuthority::SessionCount() const {
-    std::lock_guard<std::recursive_mutex> lock(mu_);
+    std::lock_guard<std::mutex> lock(mu_);
     return sessions_.size();
 }
 
-RoomAuthority::Session* RoomAuthority::Find(const std::string& id) {
+RoomAuthority::SessionPtr RoomAuthority::Find(const std::string& id) const {
+    std::lock_guard<std::mutex> lock(mu_);
     auto it = sessions_.find(id);
-    return it == sessions_.end() ? nullptr : &it->second;
+    return it == sessions_.end() ? nullptr : it->second;
+}
+
+void RoomAuthority::Log(const std::string& line) const {
+    if (settings_.log) settings_.log(line);
 }
 
 std::string RoomAuthority::Open(Sink sink) {
-    std::lock_guard<std::recursive_mutex> lock(mu_);
-    std::string id = settings_.processId + ":" + std::to_string(nextSession_++);
-    Session s;
-    s.sink = std::move(sink);
-    s.lastSeen = now_();
-    sessions_.emplace(id, std::move(s));
+    auto s = std::make_shared<Session>();
+    s->sink = std::move(sink);
+    s->lastSeen = now_();
+    std::string id;
+    {
+        std::lock_guard<std::mutex> lock(mu_);
+        id = settings_.processId + ":" + std::to_string(nextSession_++);
+        sessions_.emplace(id, s);
+    }
     store_.Touch(id, settings_.presenceTtl);
     return id;
 }
 
 void RoomAuthority::Close(const std::string& id) {
-    std::lock_guard<std::recursive_mutex> lock(mu_);
-    Session* s = Find(id);
-    if (!s) return;
-    LeaveCurrent(id, *s);
+    if (SessionPtr s = Find(id)) CloseSession(id, s);
+}
+
+void RoomAuthority::CloseSession(const std::string& id, const SessionPtr& sp) {
+    std::lock_guard<std::mutex> op(sp->op);
+    if (sp->closed) return;
+    LeaveCurrent(id, *sp);
     store_.Forget(id);
+    std::lock_guard<std::mutex> lock(mu_);
+    sp->closed = true;
     sessions_.erase(id);
+    joining_.erase(sp.get());
 }
 
 void RoomAuthority::Send(Session& s, Json event) {
@@ -97,11 +111,33 @@ void RoomAuthority::Fail(Session& s, const char* ev, int code, const std::string
 }
 
 void RoomAuthority::Handle(const std::string& id, const Json& req) {
-    std::lock_guard<std::recursive_mutex> lock(mu_);
-    Session* sp = Find(id);
+    SessionPtr sp = Find(id);
     if (!sp) return;
+    std::lock_guard<std::mutex> op(sp->op);
+    if (sp->closed) return;
+    {
+        std::lock_guard<std::mutex> lock(mu_);
+        sp->lastSeen = now_();
+    }
+    HandleLocked(id, sp, req);
+}
+
+void RoomAuthority::BeginJoin(const SessionPtr& s) {
+    std::lock_guard<std::mutex> lock(mu_);
+    s->joining = true;
+    s->heardWhileJoining.clear();
+    joining_.insert(s.get());
+}
+
+void RoomAuthority::EndJoin(Session& s) {
+    std::lock_guard<std::mutex> lock(mu_);
+    s.joining = false;
+    s.heardWhileJoining.clear();
+    joining_.erase(&s);
+}
+
+void RoomAuthority::HandleLocked(const std::string& id, const SessionPtr& sp, const Json& req) {
     Session& s = *sp;
-    s.lastSeen = now_();
     const std::string op = req.is_object() && req.contains("op") && req["op"].is_string() ? req["op"].get<std::string>() : "";
     auto refuse = [&](const std::string& why) {
         Send(s, Json{{"ev", "error"}, {"op", op}, {"msg", why}});
@@ -111,9 +147,11 @@ void RoomAuthority::Handle(const std::string& id, const Json& req) {
         auto version = TextField(req, "version", Limits::kMaxVersionLength);
         if (!version || version->find('|') != std::string::npos) return refuse("bad version");
         if (s.hello && *version != s.version) return refuse("already connected with another version");
-        s.version = *version;
+        // The version never changes after the first hello: the tick reads it without the session's lock.
+        if (!s.hello) s.version = *version;
         if (auto nick = TextField(req, "nick", Limits::kMaxNicknameLength)) s.nickname = *nick;
-        if (const Json* p = Field(req, "props"); p && IsValidPropTable(*p)) s.props = *p;
+        // Inside a room the table is the member's own, changed only through "props" and its rules.
+        if (const Json* p = Field(req, "props"); p && IsValidPropTable(*p) && s.room.empty()) s.props = *p;
         s.hello = true;
         Send(s, Json{{"ev", "connected"}, {"session", id}});
         return;
@@ -127,9 +165,12 @@ void RoomAuthority::Handle(const std::string& id, const Json& req) {
         return;
     }
     if (op == "lobby") {
-        s.inLobby = true;
+        {
+            std::lock_guard<std::mutex> lock(mu_);
+            s.inLobby = true;
+        }
         Send(s, Json{{"ev", "joined_lobby"}});
-        PushLobby(s);
+        PushLobby({sp});
         return;
     }
     if (op == "props") {
@@ -141,22 +182,28 @@ void RoomAuthority::Handle(const std::string& id, const Json& req) {
             if (s.props.size() > Limits::kMaxProps) s.props = changes;
             return;
         }
-        auto current = store_.PlayerProps(s.room, s.actor);
-        if (!current) return refuse("not in the room");
-        std::string why = rules_->CheckPlayerProps(*current, changes);
+        // Only this session writes its member's table, so its own copy is the stored one.
+        std::string why = rules_->CheckPlayerProps(s.props, changes);
         if (!why.empty()) return refuse(why);
         if (changes.empty()) return;
-        Props merged = *current;
+        Props merged = s.props;
         for (auto it = changes.begin(); it != changes.end(); ++it) merged[it.key()] = it.value();
         if (merged.size() > Limits::kMaxProps) return refuse("too many properties");
-        s.props = merged;
-        store_.SetPlayerProps(s.room, s.actor, changes);
+        if (!store_.SetPlayerProps(s.room, s.actor, changes, merged)) return refuse("not in the room");
+        s.props = std::move(merged);
         return;
     }
     if (op == "create" || op == "join" || op == "random") {
         const char* failEv = op == "create" ? "create_failed" : op == "join" ? "join_failed" : "random_failed";
         if (!s.room.empty()) return Fail(s, failEv, InvalidOperation, "Already in a room.");
         NewMember member{id, s.nickname.empty() ? "Player" : s.nickname, s.props};
+        // Events of the room may come before the store's answer does: they are kept until then.
+        BeginJoin(sp);
+        struct JoinEnd {
+            RoomAuthority* self;
+            Session& s;
+            ~JoinEnd() { self->EndJoin(s); }
+        } joinEnd{this, s};
         StoreResult r;
         std::string storeName;
         if (op == "random") {
@@ -167,15 +214,11 @@ void RoomAuthority::Handle(const std::string& id, const Json& req) {
                 return Fail(s, failEv, InvalidRequest, "");
             r = store_.JoinRandom(Prefix(s), *expected, max->get<int>(), member);
             // The store's snapshot names the room as the store does (with its prefix).
-            if (r.code == Ok && r.snapshot) {
-                storeName = r.snapshot->info.name;
-                store_.Subscribe(storeName);
-            }
+            if (r.code == Ok && r.snapshot) storeName = r.snapshot->info.name;
         } else {
             auto name = TextField(req, "name", Limits::kMaxNameLength);
             if (!name) return Fail(s, failEv, op == "join" ? GameDoesNotExist : InvalidRequest, "The room name is not valid.");
             storeName = Prefix(s) + *name;
-            store_.Subscribe(storeName);
             if (op == "join") {
                 r = store_.Join(storeName, member);
             } else {
@@ -194,32 +237,20 @@ void RoomAuthority::Handle(const std::string& id, const Json& req) {
                 if (!props || !IsValidPropTable(*props)) why = "bad room properties";
                 else if (options.maxPlayers < 1 || options.maxPlayers > Limits::kMaxPlayers) why = "bad player count";
                 else why = rules_->CheckCreate(*props, options);
-                if (!why.empty()) {
-                    if (!roomSessions_.count(storeName)) store_.Unsubscribe(storeName);
-                    return Fail(s, failEv, InvalidRequest, "The room was refused: " + why + ".");
-                }
+                if (!why.empty()) return Fail(s, failEv, InvalidRequest, "The room was refused: " + why + ".");
                 const Json* orJoin = Field(req, "orJoin");
                 if (orJoin && IsValidPropTable(*orJoin) && !orJoin->empty()) {
                     r = store_.CreateOrJoin(Prefix(s), *orJoin, storeName, options, *props, member);
                     // Joined another seeker's room instead of making this one.
-                    if (r.code == Ok && r.snapshot && r.snapshot->info.name != storeName) {
-                        store_.Unsubscribe(storeName);
-                        storeName = r.snapshot->info.name;
-                        store_.Subscribe(storeName);
-                        s.room = storeName;
-                        Entered(id, s, r, false);
-                        return;
-                    }
+                    if (r.code == Ok && r.snapshot && r.snapshot->info.name != storeName)
+                        return Entered(id, s, r.snapshot->info.name, r, false);
                 } else {
                     r = store_.Create(storeName, options, *props, member);
                 }
             }
-            if (r.code != Ok && !roomSessions_.count(storeName)) store_.Unsubscribe(storeName);
         }
         if (r.code != Ok || !r.snapshot) return Fail(s, failEv, r.code == Ok ? InvalidOperation : r.code, "");
-        s.room = storeName;
-        Entered(id, s, r, op == "create");
-        return;
+        return Entered(id, s, storeName, r, op == "create");
     }
     if (op == "leave") {
         if (s.room.empty()) return;
@@ -260,84 +291,118 @@ void RoomAuthority::Handle(const std::string& id, const Json& req) {
     refuse("unknown request");
 }
 
-void RoomAuthority::Entered(const std::string& id, Session& s, const StoreResult& r, bool created) {
+void RoomAuthority::Entered(const std::string& id, Session& s, const std::string& room, const StoreResult& r,
+                            bool created) {
     const RoomSnapshot& snap = *r.snapshot;
-    s.actor = snap.localActor;
-    s.joinSeq = snap.seq;
-    s.inLobby = false;
-    roomSessions_[s.room].insert(id);
     Json players = Json::array();
     for (const PlayerInfo& p : snap.players) players.push_back(ToJson(p));
     RoomInfo info = snap.info;
     info.name = StripPrefix(info.name);
-    Send(s, Json{{"ev", "joined"}, {"room", ToJson(info)}, {"players", players}, {"master", snap.masterActor},
-                 {"actor", snap.localActor}, {"created", created}});
+    Json joined{{"ev", "joined"}, {"room", ToJson(info)}, {"players", players}, {"master", snap.masterActor},
+                {"actor", snap.localActor}, {"created", created}};
+    // Under the table lock, so that no live event of the room slips in before the reply and the
+    // events heard meanwhile.
+    std::lock_guard<std::mutex> lock(mu_);
+    s.room = room;
+    s.actor = snap.localActor;
+    s.joinSeq = snap.seq;
+    s.inLobby = false;
+    roomSessions_[room].insert(id);
+    Send(s, std::move(joined));
+    for (const auto& [heardRoom, event] : s.heardWhileJoining) Deliver(s, heardRoom, event);
+    s.heardWhileJoining.clear();
 }
 
 void RoomAuthority::LeaveCurrent(const std::string& id, Session& s) {
     if (s.room.empty()) return;
-    std::string room = s.room;
-    int actor = s.actor;
-    s.room.clear();
-    s.actor = -1;
-    auto it = roomSessions_.find(room);
-    if (it != roomSessions_.end()) {
-        it->second.erase(id);
-        if (it->second.empty()) roomSessions_.erase(it);
+    std::string room;
+    int actor;
+    {
+        std::lock_guard<std::mutex> lock(mu_);
+        room = std::move(s.room);
+        s.room.clear();
+        actor = s.actor;
+        s.actor = -1;
+        auto it = roomSessions_.find(room);
+        if (it != roomSessions_.end()) {
+            it->second.erase(id);
+            if (it->second.empty()) roomSessions_.erase(it);
+        }
     }
     store_.Leave(room, actor);
-    if (!roomSessions_.count(room)) store_.Unsubscribe(room);
 }
 
-void RoomAuthority::PushLobby(Session& s) {
-    Json rooms = Json::array();
-    for (RoomInfo& r : store_.List(Prefix(s), Limits::kMaxListedRooms)) {
-        r.name = StripPrefix(r.name);
-        rooms.push_back(ToJson(r));
+void RoomAuthority::PushLobby(const std::vector<SessionPtr>& sessions) {
+    // One list per client version.
+    std::map<std::string, std::vector<SessionPtr>> byPrefix;
+    for (const SessionPtr& s : sessions) byPrefix[Prefix(*s)].push_back(s);
+    for (auto& [prefix, members] : byPrefix) {
+        Json rooms = Json::array();
+        for (RoomInfo& r : store_.List(prefix, Limits::kMaxListedRooms)) {
+            r.name = StripPrefix(r.name);
+            rooms.push_back(ToJson(r));
+        }
+        const Json event{{"ev", "lobby"}, {"rooms", rooms}};
+        for (const SessionPtr& s : members) Send(*s, event);
     }
-    Send(s, Json{{"ev", "lobby"}, {"rooms", rooms}});
+}
+
+// Called with the table lock held.
+void RoomAuthority::Deliver(Session& s, const std::string& room, const Json& event) {
+    if (s.room != room || event.value("seq", int64_t{0}) <= s.joinSeq) return;
+    // The sender ran its own call and holds its own properties already; its own leave is
+    // answered directly.
+    const std::string ev = event.value("ev", "");
+    const int about = ev == "rpc" ? event.value("sender", -1) : event.value("actor", -1);
+    if ((ev == "rpc" || ev == "props" || ev == "left_player" || ev == "entered") && about == s.actor) return;
+    Send(s, event);
 }
 
 void RoomAuthority::OnRoomEvent(const std::string& room, const Json& event) {
-    std::lock_guard<std::recursive_mutex> lock(mu_);
+    // Bounds what one join can keep; a join takes one store round trip.
+    constexpr size_t kMaxHeardWhileJoining = 4096;
+    std::lock_guard<std::mutex> lock(mu_);
+    for (Session* s : joining_) {
+        if (s->heardWhileJoining.size() >= kMaxHeardWhileJoining) continue;
+        s->heardWhileJoining.emplace_back(room, event);
+        if (s->heardWhileJoining.size() == kMaxHeardWhileJoining)
+            Log("A join heard too many room events meanwhile; later ones are dropped.");
+    }
     auto it = roomSessions_.find(room);
     if (it == roomSessions_.end()) return;
-    const int64_t seq = event.value("seq", int64_t{0});
-    const std::string ev = event.value("ev", "");
-    const int about = ev == "rpc" ? event.value("sender", -1) : event.value("actor", -1);
     for (const std::string& id : it->second) {
-        Session* s = Find(id);
-        if (!s || s->room != room || seq <= s->joinSeq) continue;
-        // The sender ran its own call and holds its own properties already; its own leave is
-        // answered directly.
-        if ((ev == "rpc" || ev == "props" || ev == "left_player" || ev == "entered") && about == s->actor) continue;
-        Send(*s, event);
+        auto s = sessions_.find(id);
+        if (s != sessions_.end()) Deliver(*s->second, room, event);
     }
 }
 
 void RoomAuthority::Tick() {
+    std::lock_guard<std::mutex> tick(tickMu_);
     const double t = now_();
-    std::vector<std::string> timedOut;
+    std::vector<std::string> timedOut, alive;
+    bool touch;
     {
-        std::lock_guard<std::recursive_mutex> lock(mu_);
-        const bool touch = t - lastTouch_ >= settings_.presenceTtl / 3;
+        std::lock_guard<std::mutex> lock(mu_);
+        touch = t - lastTouch_ >= settings_.presenceTtl / 3;
         if (touch) lastTouch_ = t;
         for (auto& [id, s] : sessions_) {
-            if (t - s.lastSeen > settings_.presenceTtl) timedOut.push_back(id);
-            else if (touch) store_.Touch(id, settings_.presenceTtl);
+            if (t - s->lastSeen > settings_.presenceTtl) timedOut.push_back(id);
+            else if (touch) alive.push_back(id);
         }
-        for (const std::string& id : timedOut) {
-            Session* s = Find(id);
-            if (settings_.log) settings_.log("A silent connection timed out: " + id);
-            Send(*s, Json{{"ev", "disconnected"}, {"reason", "timeout"}});
-            Close(id);
-        }
-        if (touch)
-            for (const MemberRef& m : store_.StaleMembers()) {
-                if (sessions_.count(m.session)) continue;
-                store_.Leave(m.room, m.actor);
-            }
     }
+    if (!alive.empty()) store_.TouchAll(alive, settings_.presenceTtl);
+    for (const std::string& id : timedOut) {
+        SessionPtr s = Find(id);
+        if (!s) continue;
+        Log("A silent connection timed out: " + id);
+        Send(*s, Json{{"ev", "disconnected"}, {"reason", "timeout"}});
+        CloseSession(id, s);
+    }
+    if (touch)
+        for (const MemberRef& m : store_.StaleMembers()) {
+            if (Find(m.session)) continue;
+            store_.Leave(m.room, m.actor);
+        }
     bool dirty;
     {
         std::lock_guard<std::mutex> lock(lobbyMu_);
@@ -345,9 +410,13 @@ void RoomAuthority::Tick() {
         lobbyDirty_ = false;
     }
     if (dirty) {
-        std::lock_guard<std::recursive_mutex> lock(mu_);
-        for (auto& [id, s] : sessions_)
-            if (s.inLobby && s.room.empty()) PushLobby(s);
+        std::vector<SessionPtr> watching;
+        {
+            std::lock_guard<std::mutex> lock(mu_);
+            for (auto& [id, s] : sessions_)
+                if (s->inLobby && s->room.empty()) watching.push_back(s);
+        }
+        PushLobby(watching);
     }
 }
 

@@ -9,6 +9,8 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "rules/rooms/RoomProtocol.h"
 #include "rules/rooms/RoomStore.h"
@@ -59,39 +61,61 @@ public:
     size_t SessionCount() const;
 
 private:
+    // Locking: `op` lets one request (or the close) of a session run at a time, store calls
+    // included; the table lock `mu_` guards the session table, the room membership and the
+    // fields marked "table" below, and is never held across a store call, so that one slow
+    // round trip holds up neither the other sessions nor the delivery of room events.
     struct Session {
-        Sink sink;
+        std::mutex op;
+        Sink sink;  // thread-safe: it only queues
+        // Under `op`.
         bool hello = false;
         std::string version;
         std::string nickname;
         Props props = Props::object();
+        std::map<std::string, double> lastRpc;
+        // Written under `op` and the table lock, read under either.
         std::string room;     // store name (version prefix + room name), empty outside a room
         int actor = -1;
         int64_t joinSeq = 0;
+        bool closed = false;
+        // Table.
         bool inLobby = false;
-        std::map<std::string, double> lastRpc;
         double lastSeen = 0;
+        bool joining = false;
+        // Room events heard while this session's join was in flight: those after its snapshot
+        // follow the "joined" reply.
+        std::vector<std::pair<std::string, Json>> heardWhileJoining;
     };
+    using SessionPtr = std::shared_ptr<Session>;
 
     void OnRoomEvent(const std::string& room, const Json& event);
     void Send(Session& s, Json event);
     void Fail(Session& s, const char* op, int code, const std::string& msg);
-    void Entered(const std::string& id, Session& s, const StoreResult& r, bool created);
+    void HandleLocked(const std::string& id, const SessionPtr& sp, const Json& request);
+    void BeginJoin(const SessionPtr& s);
+    void EndJoin(Session& s);
+    void Entered(const std::string& id, Session& s, const std::string& room, const StoreResult& r, bool created);
+    void Deliver(Session& s, const std::string& room, const Json& event);
     void LeaveCurrent(const std::string& id, Session& s);
-    void PushLobby(Session& s);
+    void CloseSession(const std::string& id, const SessionPtr& s);
+    void PushLobby(const std::vector<SessionPtr>& sessions);
     std::string Prefix(const Session& s) const { return s.version + "|"; }
-    Session* Find(const std::string& id);
+    SessionPtr Find(const std::string& id) const;
+    void Log(const std::string& line) const;
 
     RoomStore& store_;
     std::shared_ptr<const RoomRules> rules_;
     std::function<double()> now_;
     Settings settings_;
-    mutable std::recursive_mutex mu_;
-    std::map<std::string, Session> sessions_;
+    mutable std::mutex mu_;
+    std::map<std::string, SessionPtr> sessions_;
     std::map<std::string, std::set<std::string>> roomSessions_;  // store room -> local sessions
+    std::set<Session*> joining_;                                  // sessions whose join is in flight
     uint64_t nextSession_ = 1;
     bool lobbyDirty_ = false;
     std::mutex lobbyMu_;
+    std::mutex tickMu_;  // one tick at a time
     double lastTouch_ = -1e9;
 };
 

@@ -78,8 +78,9 @@ public:
     virtual LeaveResult Leave(const std::string& room, int actor) = 0;
     // The member's property table, or nullopt when it is not a member.
     virtual std::optional<Props> PlayerProps(const std::string& room, int actor) = 0;
-    // Merges `changes` into the member's table and publishes "props". False when not a member.
-    virtual bool SetPlayerProps(const std::string& room, int actor, const Props& changes) = 0;
+    // The member's table becomes `merged` (its table with `changes` applied, as the one session
+    // that writes it holds it); publishes "props" with the changes. False when not a member.
+    virtual bool SetPlayerProps(const std::string& room, int actor, const Props& changes, const Props& merged) = 0;
     // The current master and player count, or nullopt when the room does not exist.
     struct RoomState {
         int masterActor = -1;
@@ -94,17 +95,18 @@ public:
     // Visible rooms whose names start with the prefix, with their listed properties.
     virtual std::vector<RoomInfo> List(const std::string& prefix, size_t max) = 0;
 
-    // Room events reach every subscriber of this store's process. The handler may run on any thread.
+    // The events of every room reach this handler, on any thread, in each room's order.
     using EventHandler = std::function<void(const std::string& room, const Json& event)>;
     virtual void SetEventHandler(EventHandler handler) = 0;
-    // This process wants (or no longer wants) the events of a room.
-    virtual void Subscribe(const std::string& room) = 0;
-    virtual void Unsubscribe(const std::string& room) = 0;
     // Something in the list of rooms changed (any process). The handler may run on any thread.
     virtual void SetLobbyHandler(std::function<void()> handler) = 0;
 
     // Presence: a session is alive while its mark is fresh.
     virtual void Touch(const std::string& session, double ttlSeconds) = 0;
+    // Several marks at once (one round trip where the store is remote).
+    virtual void TouchAll(const std::vector<std::string>& sessions, double ttlSeconds) {
+        for (const std::string& s : sessions) Touch(s, ttlSeconds);
+    }
     virtual void Forget(const std::string& session) = 0;
     // Members whose session's mark has lapsed.
     virtual std::vector<MemberRef> StaleMembers() = 0;

@@ -140,6 +140,10 @@ private:
             Json e = Json::parse(m->get_payload(), nullptr, false);
             if (e.is_object()) onEvent_(e);
         });
+        ws_.set_socket_init_handler([](websocketpp::connection_hdl, asio::ip::tcp::socket& s) {
+            asio::error_code ignored;
+            s.set_option(asio::ip::tcp::no_delay(true), ignored);
+        });
         ws_.set_close_handler([this](websocketpp::connection_hdl) { Lost("closed by the server"); });
         ws_.set_fail_handler([this](websocketpp::connection_hdl) { Lost("cannot connect to the room service"); });
         WsClient::connection_ptr con = ws_.get_connection(address, ec);
