@@ -4,6 +4,7 @@
 #include "gameplay/MainGameScene.h"
 #include "home/HomeScene.h"
 #include "online/OnlineScene.h"
+#include "online/ResultOnlineScene.h"
 #include "progression/ResultScene.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Scene.h"
@@ -17,6 +18,7 @@ void RegisterScenes() {
     eng::SceneManager::RegisterScene(2, "MainGame", &MainGameScene::Build);
     eng::SceneManager::RegisterScene(3, "ResultGame", &ResultScene::Build);
     eng::SceneManager::RegisterScene(4, "OnlineScene", &OnlineScene::Build);
+    eng::SceneManager::RegisterScene(5, "ResultGameOnline", &ResultOnlineScene::Build);
     eng::SceneManager::RegisterScene(6, "LoadingScene", &LoadingScene::Build);
     static const char* names[] = {"SplashScreen", "MenuHome", "MainGame", "ResultGame", "OnlineScene",
                                   "ResultGameOnline", "LoadingScene", "MiniGame_Menu"};

@@ -5,8 +5,10 @@
 // board runs on its own in tests and before those parts exist.
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "core/GameManager.h"
+#include "platform/engine/GameObject.h"
 #include "platform/engine/Math.h"
 #include "songs/SongDataModel.h"
 
@@ -88,6 +90,10 @@ struct GameplayBridge {
         std::function<bool()> IsFakeBot;
         std::function<void(int score, bool lost)> PublishPlayer;  // player_score, player_lose
         std::function<void()> RaiseBotScores;                     // each bot + 2 or 3
+        // The opponents' cards of the display under their container, and their refresh with
+        // the player's score and whether the player is out.
+        std::function<std::vector<eng::Ref<eng::GameObject>>(eng::GameObject* parent)> MakeCards;
+        std::function<void(const std::vector<eng::Ref<eng::GameObject>>& cards, int score, bool out)> UpdateCards;
     };
     static inline Online online;
 

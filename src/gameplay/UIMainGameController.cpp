@@ -177,11 +177,15 @@ void UIMainGameController::MakeOpponentCards() {
     // The cards come from the online room (the player and the bots, or the room's players); a
     // game without a room has none.
     listPlayer.clear();
+    if (GameplayBridge::online.MakeCards) listPlayer = GameplayBridge::online.MakeCards(onlineContent.Get());
 }
 
 void UIMainGameController::UpdatePlayerScore() {
     // Refreshed from the online room every half second; nothing to refresh without cards.
     if (listPlayer.empty()) return;
+    TambrelGamePlay* game = TambrelGamePlay::Instance();
+    const bool out = game && game->CurrentGameStage == GameStage::GameOver;
+    GameplayBridge::Call(GameplayBridge::online.UpdateCards, listPlayer, CounterGame::GetValue(KeyCounter::Score), out);
 }
 
 // ---- Score and progress ----------------------------------------------------------------------

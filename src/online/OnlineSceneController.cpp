@@ -16,7 +16,9 @@
 #include "rules/rooms/BattleRoomRules.h"
 #include "online/GuestAvatars.h"
 #include "online/PhotonNetworkHelper.h"
+#include "online/UIPlayerInformationInGame.h"
 #include "online/UIPlayerInformationList.h"
+#include "online/UIPlayerInformationItem.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Time.h"
 #include "platform/sdk/rooms/EmbeddedRoomService.h"
@@ -188,7 +190,7 @@ void OnlineSceneController::AddPlayer(const PlayerInfo& player) {
     } else {
         int avatar = PropInt(player.props, Net::AVATAR_DEFAULT_INDEX).value_or(0);
         if (avatar <= 0 || avatar > BattleRoomRules::kMaxGuestAvatar) avatar = RandomExtension::GetRandomNumber(1, 23);
-        sync.SetUp(player.actorNumber, player.nickname, PropInt(player.props, Net::WIN).value_or(0),
+        sync.SetUp(player.actorNumber, UIPlayerInformationItem::PlainName(player.nickname), PropInt(player.props, Net::WIN).value_or(0),
                    PropInt(player.props, Net::LOSE).value_or(0), 0, false,
                    PropText(player.props, Net::USER_ID).value_or(""), avatar);
     }
@@ -293,6 +295,7 @@ void OnlineSceneController::OnRpc(const std::string& name, const std::vector<int
 }
 
 void OnlineSceneController::ChatMessage(int index, int senderActor) {
+    // A peer's index outside the chat tables shows nothing.
     if (index < 0 || index >= BattleRoomRules::kChatCount) return;
     if (uIPlayerInformationList) uIPlayerInformationList->ShowChatOfActor(senderActor, index);
 }
@@ -368,6 +371,8 @@ void OnlineSceneController::PlayOnlineMode() {
     GameplayBridge::online.IsFakeBot = [] { return isFakeBot; };
     GameplayBridge::online.PublishPlayer = &OnlineSceneController::PublishPlayer;
     GameplayBridge::online.RaiseBotScores = &OnlineSceneController::RaiseBotScores;
+    GameplayBridge::online.MakeCards = &UIPlayerInformationInGame::MakeCards;
+    GameplayBridge::online.UpdateCards = &UIPlayerInformationInGame::UpdateCards;
     SceneHelper::LoadScene(SceneIDs::MainGame, nullptr, false);
 }
 

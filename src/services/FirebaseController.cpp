@@ -240,13 +240,7 @@ void FirebaseController::GetLeaderboardOnline() {
         Post(EventID::GetLeaderboardOnline);
         return;
     }
-    const std::string id = SocialId();
-    if (CurrentUser() && !id.empty())
-        Db().Set("LeadersOnline/" + id, eng::Json::ToText(ProfileManager::Instance()->GetUserOnlineScore()),
-                 [](const eng::DbResult& r) {
-                     if (r.status == eng::DbStatus::Completed) eng::Log::Info("Add User online score completed");
-                     else eng::Log::Error("FirebaseDatabase: Can't get user online score: " + r.error);
-                 });
+    SaveLeaderboardOnline();
     Db().GetOrderedByChildShared("LeadersOnline", "Win", [](const eng::DbResult& r, std::shared_ptr<const eng::DbSnapshot> rows) {
         if (r.status != eng::DbStatus::Completed || !rows) {
             eng::Log::Error("Get faulted: " + r.error);
@@ -256,6 +250,20 @@ void FirebaseController::GetLeaderboardOnline() {
         if (rows->ChildrenCount() == 0) return;
         Post(EventID::GetLeaderboardOnline, std::move(rows));
     });
+}
+
+void FirebaseController::SaveLeaderboardOnline(std::function<void(bool ok)> done) {
+    const std::string id = SocialId();
+    if (!isInit_ || !CurrentUser() || id.empty()) {
+        if (done) done(false);
+        return;
+    }
+    Db().Set("LeadersOnline/" + id, eng::Json::ToText(ProfileManager::Instance()->GetUserOnlineScore()),
+             [done](const eng::DbResult& r) {
+                 if (r.status == eng::DbStatus::Completed) eng::Log::Info("Add User online score completed");
+                 else eng::Log::Error("FirebaseDatabase: Can't save user online score: " + r.error);
+                 if (done) done(r.status == eng::DbStatus::Completed);
+             });
 }
 
 void FirebaseController::GetFriendsList(const EventParam& sender) { Post(EventID::GetLeaderboardFriends, sender); }

@@ -56,6 +56,8 @@ public:
     void GetUserDataFailed();
     void GetLeaderboard();
     void GetLeaderboardOnline();
+    // Uploads the player's online record ("LeadersOnline"/<social id>) while signed in.
+    void SaveLeaderboardOnline(std::function<void(bool ok)> done = nullptr);
     void GetFriendsList(const EventParam& sender);
     void SendFeedback(const std::string& content);
     void SaveSongRecord(int songId);

@@ -15,7 +15,7 @@ public:
     static constexpr int kCustomBets[] = {2, 5, 10, 20};
     static constexpr size_t kMaxDescription = 64;
     static constexpr int kMaxGuestAvatar = 22;
-    static constexpr int kChatCount = 6;              // entries of the quick-chat table
+    static constexpr int kChatCount = 8;              // quick-chat entries: 2 animations, 6 texts
     static constexpr double kChatInterval = 0.5;      // seconds between two chats of one player
     static constexpr int kCountdownSeconds = 15;
 
