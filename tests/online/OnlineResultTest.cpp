@@ -19,6 +19,7 @@
 #include "platform/engine/Time.h"
 #include "platform/sdk/rooms/EmbeddedRoomService.h"
 #include "platform/ui/Text.h"
+#include "rules/rooms/BattleRoomRules.h"
 
 namespace {
 
@@ -58,6 +59,7 @@ struct OnlineResultTest : FlowFixture {
         FlowFixture::SetUp();
         RoomNetwork::Reset();
         EmbeddedRoomService::Reset();
+        EmbeddedRoomService::SetRules(std::make_shared<BattleRoomRules>(10));
         OnlineSceneController::ResetStatics();
         PhotonNetworkHelper::ResetStatics();
         eng::SceneManager::RegisterScene(SceneIDs::OnlineScene, "OnlineScene", [](eng::Scene&) {});
@@ -127,7 +129,8 @@ struct OnlineResultTest : FlowFixture {
     void RoomWith(int opponents) {
         Connect(Local(), "Me");
         PumpAll();
-        Local().CreateRoom("r1", CreateOptions{}, Props{{"diamond", 2}});
+        Local().CreateRoom("r1", CreateOptions{},
+                           Props{{"is_random_match", false}, {"song_id", 0}, {"room_description", "R"}, {"diamond", 2}});
         PumpAll();
         ASSERT_TRUE(Local().InRoom());
         for (int i = 0; i < opponents; ++i) {
