@@ -54,6 +54,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- The scene ---------------------------------------------------------------------------------
 
+void SetScore(int score) {
+    CounterGame::Clear();
+    CounterGame::AddValue(KeyCounter::Score, score);
+}
+
 struct OnlineResultTest : FlowFixture {
     void SetUp() override {
         FlowFixture::SetUp();
@@ -156,7 +161,7 @@ struct OnlineResultTest : FlowFixture {
 };
 
 TEST_F(OnlineResultTest, BotMatchOfTwoBotsPaysThreeBetsToTheWinnerAndShowsTheBetOnTheOthers) {
-    CounterGame::DicData[KeyCounter::Score] = 90;
+    SetScore(90);
     Bots({{40, true}, {70, true}});
     OpenResult();
     auto rows = RowsOnScreen();
@@ -182,7 +187,7 @@ TEST_F(OnlineResultTest, BotMatchOfTwoBotsPaysThreeBetsToTheWinnerAndShowsTheBet
 }
 
 TEST_F(OnlineResultTest, ATieWithTheBestBotPaysThePlayerAndCountsAWin) {
-    CounterGame::DicData[KeyCounter::Score] = 70;
+    SetScore(70);
     Bots({{70, true}, {20, true}});
     OpenResult();
     Tick();
@@ -201,7 +206,7 @@ TEST_F(OnlineResultTest, ATieWithTheBestBotPaysThePlayerAndCountsAWin) {
 }
 
 TEST_F(OnlineResultTest, BotsPlayOnUntilTheyAreOutAndTheCupShowsThePlaceOutsideTheRoom) {
-    CounterGame::DicData[KeyCounter::Score] = 10;
+    SetScore(10);
     Bots({{0, false}, {0, false}, {0, false}});
     OnlineSceneController::BotList[0]->TargetScore = 30;
     OnlineSceneController::BotList[1]->TargetScore = 40;
@@ -230,7 +235,7 @@ TEST_F(OnlineResultTest, BotsPlayOnUntilTheyAreOutAndTheCupShowsThePlaceOutsideT
 }
 
 TEST_F(OnlineResultTest, ThePotIsPaidOnceWhenTheEndIsSeenTwice) {
-    CounterGame::DicData[KeyCounter::Score] = 50;
+    SetScore(50);
     Bots({{10, true}, {20, true}});
     OpenResult();
     Tick();
@@ -252,7 +257,7 @@ TEST_F(OnlineResultTest, LeavingAtOnceWithTheBackKeyRecordsFromTheScoresNowAndPa
         OnlineSceneController::BotList.clear();
         ProfileManager::Instance()->SetWinCount(0);
         ProfileManager::Instance()->SetLoseCount(0);
-        CounterGame::DicData[KeyCounter::Score] = c.mine;
+        SetScore(c.mine);
         Bots({{c.best, false}, {1, false}});
         OpenResult();
         ui->PressBack();
@@ -265,7 +270,7 @@ TEST_F(OnlineResultTest, LeavingAtOnceWithTheBackKeyRecordsFromTheScoresNowAndPa
 
 TEST_F(OnlineResultTest, RealMatchWaitsWhileTwoPlayAndEndsWhenTheLeaderIsTheLastOneIn) {
     RoomWith(2);
-    CounterGame::DicData[KeyCounter::Score] = 20;
+    SetScore(20);
     Publish(Local(), 20, true);
     Publish(*others[0], 50, false);
     Publish(*others[1], 30, false);
@@ -290,7 +295,7 @@ TEST_F(OnlineResultTest, RealMatchWaitsWhileTwoPlayAndEndsWhenTheLeaderIsTheLast
 
 TEST_F(OnlineResultTest, RealMatchEndsWhenEveryOpponentLeftAndTiesPayEveryTiedPlayer) {
     RoomWith(2);
-    CounterGame::DicData[KeyCounter::Score] = 60;
+    SetScore(60);
     Publish(Local(), 60, true);
     Publish(*others[0], 60, false);
     PumpAll();
