@@ -34,6 +34,7 @@ struct EndCase {
     std::vector<Result::RowState> sorted;
     bool ended;
 };
+void PrintTo(const EndCase& c, std::ostream* os) { *os << c.name; }
 
 class MatchEndTest : public ::testing::TestWithParam<EndCase> {};
 
@@ -50,7 +51,7 @@ INSTANTIATE_TEST_SUITE_P(
                       EndCase{"NobodyLost", {{50, false}, {40, false}}, false},
                       EndCase{"EveryOpponentLeftAndCountsLost", {{30, true}, {20, true}, {10, true}, {5, true}}, true},
                       EndCase{"NoRows", {}, false}),
-    [](const auto& info) { return info.param.name; });
+    testnames::ByName());
 
 // ---- The scene ---------------------------------------------------------------------------------
 
