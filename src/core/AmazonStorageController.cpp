@@ -7,6 +7,7 @@
 #include "platform/storage/AtomicFile.h"
 #include "platform/storage/DataFolder.h"
 #include "platform/storage/SaveStore.h"
+#include "services/GameAnalyser.h"
 
 namespace Velmoor::Tambrel {
 
@@ -121,6 +122,7 @@ bool AmazonStorageController::SaveFile(const std::string& filePath, const std::s
     }
     if (reason.empty()) return true;
     eng::Log::Error(SAVE_FILE_FAILED + " " + reason);
+    GameAnalyser::Instance()->DownloadFileFailed(filePath, reason);
     if (onSaveFailed) onSaveFailed(reason);
     return false;
 }

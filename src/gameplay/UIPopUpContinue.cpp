@@ -100,7 +100,7 @@ void UIPopUpContinue::OnButtonRevive() {
     const int cost = game ? game->DiamondCostContinue() : 1;
     auto* profile = ProfileManager::Instance();
     if (profile->Diamond() >= cost) {
-        GameAnalyser::Instance()->LogEvent("buy_to_continue_game", GameAnalyser::INDEX, (game ? game->numContinue : 0) + 1);
+        GameAnalyser::Instance()->BuyToContinueGame((game ? game->numContinue : 0) + 1);
         AchievementHelper::Instance()->LogAchievement(AchievementHelper::CONTINUE_GAME, 1, false);
         profile->SetDiamond(profile->Diamond() - cost);
         Continue();

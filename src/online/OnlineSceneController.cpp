@@ -347,7 +347,7 @@ void OnlineSceneController::PlayOnlineMode() {
     gameStarted = true;
     GameManager::PlayMode = PlayMode::Online;
     AchievementHelper::Instance()->LogAchievement(AchievementHelper::PLAY_ONLINE, 1, false);
-    GameAnalyser::Instance()->LogEvent("play_online");
+    GameAnalyser::Instance()->PlayOnline();
     SongPtr song;
     GameManager* gm = GameManager::Instance();
     if (isFakeBot) {

@@ -170,7 +170,7 @@ bool GameResultController::PlayAgain(bool logTutorial) {
         analytics->PlaySongUpload();
     } else if (SongPtr song = GameManager::CurrentSong()) {
         analytics->PlaySong(song->ID);
-        if (song->IsMusic) analytics->LogEvent(GameAnalyser::PLAY_SONG_MP3, song->Name);
+        if (song->IsMusic) analytics->LogEvent(AnalyticsEventID::PLAY_SONG_MP3, song->Name);
     }
     auto* profile = ProfileManager::Instance();
     profile->SetLife(profile->Life() - 1);

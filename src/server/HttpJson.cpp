@@ -13,26 +13,6 @@ void SendError(httplib::Response& res, int status, const std::string& code, cons
     SendJson(res, status, {{"error", {{"code", code}, {"message", message}}}});
 }
 
-bool JsonDepthWithin(const std::string& text, int maxDepth) {
-    int depth = 0;
-    bool inString = false, escaped = false;
-    for (char c : text) {
-        if (inString) {
-            if (escaped) escaped = false;
-            else if (c == '\\') escaped = true;
-            else if (c == '"') inString = false;
-            continue;
-        }
-        if (c == '"') inString = true;
-        else if (c == '[' || c == '{') {
-            if (++depth > maxDepth) return false;
-        } else if (c == ']' || c == '}') {
-            --depth;
-        }
-    }
-    return true;
-}
-
 std::optional<nlohmann::json> ParseJsonBody(const std::string& body, std::string* why) {
     if (!JsonDepthWithin(body, MaxJsonDepth)) {
         if (why) *why = "the JSON nests too deep";

@@ -6,6 +6,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "rules/JsonDepth.h"
+
 namespace httplib {
 struct Response;
 }
@@ -17,9 +19,7 @@ constexpr int MaxJsonDepth = 32;
 void SendJson(httplib::Response& res, int status, const nlohmann::json& body);
 void SendError(httplib::Response& res, int status, const std::string& code, const std::string& message);
 
-// True when no array or object in the text nests deeper than maxDepth (strings are skipped),
-// so that parsing cannot recurse without bound.
-bool JsonDepthWithin(const std::string& text, int maxDepth);
+using Rules::JsonDepthWithin;
 // Parses a request body: valid JSON of bounded nesting, else nullopt with the reason.
 std::optional<nlohmann::json> ParseJsonBody(const std::string& body, std::string* why = nullptr);
 

@@ -92,6 +92,7 @@ ServerSettings ParseServerSettings(const std::vector<std::string>& args, const s
 std::string ServerUsage(const std::vector<OptionSpec>& moduleOptions) {
     std::ostringstream o;
     o << "usage: tambrel-server [options]\n"
+         "       tambrel-server load-remote-config FILE [--redis ADDR]   replace the remote values with a JSON file's\n"
          "  --host ADDR        address to listen on (127.0.0.1)\n"
          "  --port N           port to listen on, 0 for any free one (8480)\n"
          "  --redis ADDR       Redis as host:port or unix:/path (env TAMBREL_REDIS; 127.0.0.1:6379)\n"

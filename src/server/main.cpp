@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <thread>
 
+#include "server/RemoteConfigStore.h"
 #include "server/ServerContext.h"
 #include "server/ServerLog.h"
 #include "server/ServerModule.h"
@@ -36,6 +37,8 @@ int main(int argc, char** argv) {
         ServerLog::Error("libsodium could not start");
         return 1;
     }
+    if (argc > 1 && std::string(argv[1]) == "load-remote-config")
+        return RunLoadRemoteConfig(std::vector<std::string>(argv + 1, argv + argc));
     auto modules = ModuleRegistry::MakeAll();
     std::vector<OptionSpec> moduleOptions;
     for (auto& [name, m] : modules)

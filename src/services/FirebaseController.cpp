@@ -48,9 +48,6 @@ void FirebaseController::Init(std::function<void()> initSuccess, std::function<v
     eng::Log::Info("Firebase init");
     if (isInit_ || isIniting_) return;
     isIniting_ = true;
-    // The built-in or last saved remote values are all the remote configuration there is, so a
-    // first launch does not wait for it.
-    IsLoadConfigCompleted = true;
     // The services need no dependency check: they are ready once the main thread takes the step.
     eng::Dispatcher::Enqueue([ref = eng::Ref<FirebaseController>(this)] {
         if (auto* self = ref.Get()) self->ReadyStep();
@@ -76,6 +73,7 @@ void FirebaseController::ReadyStep() {
         initFailed_.clear();
         for (auto& f : pending) f();
     }
+    InitializeRemoteConfig();
 }
 
 void FirebaseController::OnSignOut() {

@@ -7,6 +7,7 @@
 // is never copied on the main thread); GetLeaderboardFriends and GetFriendsList carry
 // std::vector<std::string>.
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "core/SingletonMono.h"
 #include "platform/engine/Task.h"
 #include "platform/sdk/RealtimeDatabase.h"
+#include "platform/sdk/RemoteConfig.h"
 
 namespace Velmoor::Tambrel {
 
@@ -31,8 +33,10 @@ public:
     void Initialize() { Init(nullptr, nullptr); }
     void Init(std::function<void()> initSuccess, std::function<void()> initFailure);
     bool IsInitialized() const { return isInit_; }
-    // Remote configuration has been fetched (set by the remote-configuration share).
+    // The remote values have been read and applied in this run (also after a failed fetch).
     static inline bool IsLoadConfigCompleted = false;
+    // The cloud analytics user property that carries the A/B segment.
+    static inline const std::string AB_SEGMENT = "absegment";
     static inline bool SafeUseFirebase = false;
     // The player cancelled the user-record read of the current sign-in.
     bool IsGetDataFailed = false;
@@ -42,9 +46,16 @@ public:
     // For tests and the developer panel.
     static void SetCurrentUser(std::optional<CloudUser> user) { s_currentUser = std::move(user); }
 
-    // The A/B segment from remote configuration, kept as a user property.
-    void SetABSegment(const std::string& segment) { abSegment_ = segment; }
-    const std::string& ABSegment() const { return abSegment_; }
+    // ---- Remote configuration (FirebaseRemoteConfig.cpp) ----
+    // Gives the defaults (from the current remote record) and starts the one fetch of the run.
+    void InitializeRemoteConfig();
+    void FetchDataAsync();
+    // Where the values come from: the shared server's route, else the content server's file.
+    static std::string RemoteConfigUrl();
+    eng::RemoteConfig& RemoteConfigValues();
+    // Sets the cloud analytics user property "absegment" once the cloud is usable, testing once a
+    // second (game time) and giving up after ten tests.
+    void SetABSegment(const std::string& segmentValue);
 
     // Writes the JSON text as the player's user record; `done` (optional) hears whether the
     // write was stored.
@@ -66,6 +77,8 @@ public:
 
 private:
     void ReadyStep();
+    void ApplyRemoteConfig(eng::RemoteFetchStatus status);
+    eng::Task SetABSegmentTask(std::string segment);
     void OnFacebookSignIn(const EventParam&);
     void OnFacebookSignOut(const EventParam&);
     void OnGetUserDatabaseFailure(const EventParam&);
@@ -81,7 +94,8 @@ private:
     std::vector<std::function<void()>> initSuccess_, initFailed_;
     int readSerial_ = 0;
     std::vector<std::string> savedUserData_;
-    std::string abSegment_;
+    std::unique_ptr<eng::RemoteConfig> remoteConfig_;
+    bool remoteConfigStarted_ = false;
 };
 
 }  // namespace Velmoor::Tambrel

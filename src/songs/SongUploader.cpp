@@ -161,7 +161,7 @@ void SongUploader::RunAudioLoader(const std::string& fileName, uint64_t serial, 
         [self, fileName, serial] {
             auto* s = self.Get();
             if (!s) return;
-            GameAnalyser::Instance()->LogEvent("download_song", GameAnalyser::INDEX, fileName);
+            GameAnalyser::Instance()->DownloadSong(fileName);
             s->RunAudioLoader(fileName, serial, true);
         },
         [self, local, serial] {

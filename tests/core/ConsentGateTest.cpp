@@ -99,6 +99,7 @@ TEST_F(ConsentGate, ALateEuReplyOpensThePanelWhileTheStartUpSceneIsStillUp) {
     // lands in that wait.
     eng::RegionCheck::SetRegion("EU");
     eng::RegionCheck::SetReplyDelay(-1);
+    eng::RemoteConfig::SimulateNoAnswer(true);
     Boot();
     ASSERT_TRUE(StepUntil([&] { return GameInitializer::isInit; }, 1));
     FirebaseController::IsLoadConfigCompleted = false;

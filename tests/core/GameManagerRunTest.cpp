@@ -115,7 +115,7 @@ TEST_F(GameManagerPlaySong, ALevelSongTakesALifeAndGoesThroughTheLoadingSceneWit
     EXPECT_FALSE(LoadingSceneController::LoadingAction);
     Frames();
     EXPECT_EQ(ActiveScene(), SceneIDs::LoadingScene);
-    auto& events = GameAnalyser::Instance()->LoggedEvents();
+    auto events = GameAnalyser::Instance()->LoggedEvents();
     ASSERT_FALSE(events.empty());
     EXPECT_EQ(events.back().name, "play_song");
 }

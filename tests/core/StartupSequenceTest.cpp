@@ -153,6 +153,7 @@ TEST_F(StartupSequence, FirstLaunchWaitsForRemoteConfigurationOnlyWhileItIsNotLo
         ResetProcess();
         log.Clear();
         eng::Prefs::SetInt(PlayerPrefDefine::CHECK_USER_CONSENT_ADS, 1);
+        eng::RemoteConfig::SimulateNoAnswer(!c.configLoaded);
         Boot();
         ASSERT_TRUE(StepUntil([&] { return GameInitializer::isInit; }, 1));
         FirebaseController::IsLoadConfigCompleted = c.configLoaded;

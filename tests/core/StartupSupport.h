@@ -54,6 +54,7 @@ struct StartupFixture : ::testing::Test {
         UIPopupGameTerm::IsAnswer = false;
         AdsController::ADS_CONSENT = "1";
         FirebaseController::IsLoadConfigCompleted = false;
+        eng::RemoteConfig::SimulateNoAnswer(false);
         SoundManager::ResetForTests();
         eng::RegionCheck::Reset();
         flow_test::ResetRunStatics();
@@ -74,8 +75,10 @@ struct StartupFixture : ::testing::Test {
     // A launch that is not the first: no first song, the home scene.
     void MarkNotFirstLaunch() { eng::Prefs::SetInt(PlayerPrefDefine::FIRST_TIME_JOIN_GAME, 1); }
 
+    std::string serverUrl;  // the app's --server-url
     void Boot(double secondsBeforeBoot = 0, bool debug = false) {
         AppOptions o;
+        o.serverUrl = serverUrl;
         o.headless = true;
         o.manualClock = true;
         o.debug = debug;

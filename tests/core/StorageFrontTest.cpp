@@ -27,10 +27,13 @@ std::string ReadFile(const fs::path& p) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+// The files a download left (the usage-event log that a failure adds to is not one of them).
 std::vector<std::string> FilesUnder(const fs::path& folder) {
     std::vector<std::string> out;
-    for (auto& e : fs::recursive_directory_iterator(folder))
-        if (e.is_regular_file()) out.push_back(fs::relative(e.path(), folder).generic_string());
+    for (auto& e : fs::recursive_directory_iterator(folder)) {
+        const std::string name = fs::relative(e.path(), folder).generic_string();
+        if (e.is_regular_file() && name.rfind("analytics/", 0) != 0) out.push_back(name);
+    }
     std::sort(out.begin(), out.end());
     return out;
 }

@@ -86,7 +86,7 @@ struct GamePopups : FlowFixture {
     }
     int EndSongs() {
         int n = 0;
-        for (auto& e : GameAnalyser::Instance()->LoggedEvents()) n += e.name == "end_song" && e.parameterName == "percent";
+        for (auto& e : GameAnalyser::Instance()->LoggedEvents()) n += e.name == "end_song";
         return n;
     }
     int Events(const std::string& name) {
@@ -114,7 +114,7 @@ TEST_F(GamePopups, DiamondContinuesCostOneTwoThenFourEach) {
         EXPECT_EQ(Game().CurrentGameStage, GameStage::Continue);
         EXPECT_EQ(Game().numContinue, i + 1);
     }
-    EXPECT_EQ(Events("buy_to_continue_game"), 4);
+    EXPECT_EQ(Events("buy_to_continue"), 4);
     EXPECT_EQ(EndSongs(), 0);
 }
 
@@ -130,7 +130,7 @@ TEST_F(GamePopups, ARevivePaysOnceWhenPressedTwiceInOneFrame) {
     Frames();
     EXPECT_EQ(Diamonds(), 9);
     EXPECT_EQ(Game().numContinue, 1);
-    EXPECT_EQ(Events("buy_to_continue_game"), 1);
+    EXPECT_EQ(Events("buy_to_continue"), 1);
     // A video that answers after a diamond continue gives nothing more.
     ads_test::UseAds(true);
     Popup()->OnButtonReviveAds();

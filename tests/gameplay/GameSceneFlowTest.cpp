@@ -59,7 +59,7 @@ struct GameSceneFlow : FlowFixture {
     bool TipShown(int text) { return ui->IsActive("Canvas/PopUps/Container/UI_Tip0/TextTip" + std::to_string(text)); }
     int EndSongs() {
         int n = 0;
-        for (auto& e : GameAnalyser::Instance()->LoggedEvents()) n += e.name == "end_song" && e.parameterName == "percent";
+        for (auto& e : GameAnalyser::Instance()->LoggedEvents()) n += e.name == "end_song";
         return n;
     }
 };

@@ -95,7 +95,7 @@ struct InGameDisplay : FlowFixture {
     eng::Ref<AutoPlayer> player;
     int EndSongs() {
         int n = 0;
-        for (auto& e : GameAnalyser::Instance()->LoggedEvents()) n += e.name == "end_song" && e.parameterName == "percent";
+        for (auto& e : GameAnalyser::Instance()->LoggedEvents()) n += e.name == "end_song";
         return n;
     }
 };

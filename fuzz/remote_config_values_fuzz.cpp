@@ -1,0 +1,23 @@
+// The remote values as an operator's file or the server's answer brings them: nothing may crash,
+// and what is accepted is one flat object of valid keys whose text reads back the same.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "rules/RemoteConfigValues.h"
+
+using namespace Velmoor::Tambrel;
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const std::string input(reinterpret_cast<const char*>(data), size);
+    auto values = Rules::ParseRemoteConfigValues(input);
+    if (!values) return 0;
+    if (!values->is_object() || values->size() > Rules::MaxRemoteConfigKeys) __builtin_trap();
+    for (auto it = values->begin(); it != values->end(); ++it) {
+        if (!Rules::IsValidRemoteConfigKey(it.key())) __builtin_trap();
+        if (!it.value().is_primitive() || it.value().is_null()) __builtin_trap();
+    }
+    auto again = Rules::ParseRemoteConfigValues(values->dump());
+    if (!again || *again != *values) __builtin_trap();
+    return 0;
+}

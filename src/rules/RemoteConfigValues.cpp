@@ -1,0 +1,41 @@
+#include "rules/RemoteConfigValues.h"
+
+#include "rules/JsonDepth.h"
+
+namespace Velmoor::Tambrel::Rules {
+
+namespace {
+std::nullopt_t Fail(std::string* why, std::string text) {
+    if (why) *why = std::move(text);
+    return std::nullopt;
+}
+}  // namespace
+
+bool IsValidRemoteConfigKey(std::string_view key) {
+    if (key.empty() || key.size() > MaxRemoteConfigKeyLength) return false;
+    for (char c : key)
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_')) return false;
+    return true;
+}
+
+std::optional<nlohmann::json> ParseRemoteConfigValues(std::string_view text, std::string* why) {
+    if (text.size() > MaxRemoteConfigBytes) return Fail(why, "the values are larger than 64 KiB");
+    if (!JsonDepthWithin(text, 2)) return Fail(why, "a value is not a bool, a number or a text");
+    auto j = nlohmann::json::parse(text, nullptr, false);
+    if (j.is_discarded()) return Fail(why, "the values are not valid JSON");
+    if (!j.is_object()) return Fail(why, "the values are not one JSON object");
+    if (j.size() > MaxRemoteConfigKeys) return Fail(why, "more than 256 keys");
+    for (auto it = j.begin(); it != j.end(); ++it) {
+        if (!IsValidRemoteConfigKey(it.key())) return Fail(why, "the key '" + it.key().substr(0, 80) + "' is not valid");
+        const auto& v = it.value();
+        if (v.is_string()) {
+            if (v.get_ref<const std::string&>().size() > MaxRemoteConfigTextLength)
+                return Fail(why, "the text of '" + it.key() + "' is longer than 4096 bytes");
+        } else if (!v.is_boolean() && !v.is_number()) {
+            return Fail(why, "the value of '" + it.key() + "' is not a bool, a number or a text");
+        }
+    }
+    return j;
+}
+
+}  // namespace Velmoor::Tambrel::Rules
