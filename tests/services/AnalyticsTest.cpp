@@ -266,13 +266,20 @@ TEST(AnalyticsServer, ABatchTheServerMissedIsKeptBoundedAndSentLater) {
     sink.Record(event(0));
     sink.Flush();
     EXPECT_EQ(Stream(stack).size(), 1u);
+    // A full batch is already on its way when the flush comes: the rest still goes.
+    sink.Record(event(100));
+    sink.Record(event(101));
+    sink.Record(event(102));
+    sink.Flush();
+    EXPECT_EQ(sink.Waiting(), 0u);
+    EXPECT_EQ(Stream(stack).size(), 4u);
     // Outside text (a file's path as the parameter name, a control character) is made sendable
     // rather than costing the batch.
     sink.Record({"engine", "z_a\nb", {{"Music/a b.ogg", std::string("x\x01y")}}, 7});
     sink.Flush();
-    ASSERT_EQ(Stream(stack).size(), 2u);
-    EXPECT_EQ(Stream(stack)[1]["name"], "z_a_b");
-    EXPECT_EQ(nlohmann::json::parse(Stream(stack)[1]["params"].get<std::string>()), (nlohmann::json{{"Music_a_b_ogg", "x_y"}}));
+    ASSERT_EQ(Stream(stack).size(), 5u);
+    EXPECT_EQ(Stream(stack)[4]["name"], "z_a_b");
+    EXPECT_EQ(nlohmann::json::parse(Stream(stack)[4]["params"].get<std::string>()), (nlohmann::json{{"Music_a_b_ogg", "x_y"}}));
 
     stack.StopServer(0);
     for (int i = 1; i <= 6; ++i) sink.Record(event(i));
@@ -287,7 +294,7 @@ TEST(AnalyticsServer, ABatchTheServerMissedIsKeptBoundedAndSentLater) {
     EXPECT_EQ(sink.Waiting(), 0u);
     std::vector<std::string> names;
     for (const auto& e : Stream(stack)) names.push_back(e["name"]);
-    EXPECT_EQ(names, (std::vector<std::string>{"e0", "z_a_b", "e3", "e4", "e5", "e6"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"e0", "e100", "e101", "e102", "z_a_b", "e3", "e4", "e5", "e6"}));
 }
 
 TEST(AnalyticsServer, TheRouteTakesOnlyWellFormedBatchesAndNamesTheSignedInAccount) {

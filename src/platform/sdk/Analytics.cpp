@@ -173,15 +173,17 @@ bool ServerAnalyticsSink::SendNext() {
 }
 
 void ServerAnalyticsSink::Flush() {
+    // A send already on its way ends first; after it nothing is in flight.
+    work_->Flush();
     for (;;) {
         {
             std::lock_guard lock(mutex_);
             lastFailed_ = false;
         }
-        const bool started = SendNext();
+        if (!SendNext()) return;  // nothing waits
         work_->Flush();
         std::lock_guard lock(mutex_);
-        if (!started || lastFailed_ || waiting_.empty()) return;
+        if (lastFailed_) return;
     }
 }
 
