@@ -104,14 +104,7 @@ void UIPopupLeaderboardOnline::ApplyRows(OnlineRows rows) {
     if (!list.empty()) {
         const size_t max = static_cast<size_t>(std::max(0, GameManager::GameConfig().MaxLeaderboardShow));
         userScoreTop.assign(list.begin(), list.begin() + static_cast<std::ptrdiff_t>(std::min(max, list.size())));
-        place = 0;
-        const std::string& me = FacebookController::Instance()->UserID();
-        if (!me.empty())
-            for (size_t i = 0; i < list.size(); ++i)
-                if (list[i].UserID == me) {
-                    place = static_cast<int>(i) + 1;
-                    break;
-                }
+        place = 1 + LeaderboardRows::PositionOf(list, FacebookController::Instance()->UserID(), &UserLeaderboardOnlineDataModel::UserID);
         SetUpOwnRow();
     }
     std::vector<LeaderboardRowData> shown;
@@ -129,9 +122,9 @@ void UIPopupLeaderboardOnline::RegisterTemplate() {
         eng::GameObject* p = panel->gameObject();
         popup->btnClosePopUp = PopUpLook::CloseButton(p);
         eng::GameObject* views = Node(p, "Views");
-        eng::RectTransform::Of(views)->Stretch(50, 40, 50, 140);
+        eng::RectTransform::Of(views)->Stretch(50, 40, 50, 190);
         auto* v = UILeaderboardViewController::Build(views, "View", UILeaderboardViewController::ONLINE, ITEM_POOL,
-                                                      {"icon_trophy", "icon_close", "icon_star"}, true,
+                                                      {"icon_trophy", "icon_close", "icon_user"}, true,
                                                       [](eng::GameObject* go) -> UILeaderboardUser* {
                                                           return go->AddComponent<UILeaderboardOnlineUser>();
                                                       });
@@ -163,13 +156,7 @@ void UIHomeLeaderboardOnlineController::Init() {
 
 void UIHomeLeaderboardOnlineController::ShowRanking(const OnlineRows& rows) {
     const std::string& me = FacebookController::Instance()->UserID();
-    int k = -1;
-    if (rows && !me.empty())
-        for (size_t i = 0; i < rows->size(); ++i)
-            if ((*rows)[i].UserID == me) {
-                k = static_cast<int>(i);
-                break;
-            }
+    const int k = rows ? LeaderboardRows::PositionOf(*rows, me, &UserLeaderboardOnlineDataModel::UserID) : -1;
     if (k >= 0) {
         std::vector<int> chosen = LeaderboardRows::NeighbourPositions(k, static_cast<int>(rows->size()));
         for (size_t i = 0; i < chosen.size(); ++i)

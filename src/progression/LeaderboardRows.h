@@ -36,6 +36,15 @@ std::optional<std::vector<UserLeaderboardOnlineDataModel>> OnlineFromJson(std::s
 // k-2, k+2 while they lie in the list, three at most, in ascending order.
 std::vector<int> NeighbourPositions(int k, int n);
 
+// The position of the first row whose id field equals id; -1 when none (or id is empty).
+template <typename Row>
+int PositionOf(const std::vector<Row>& rows, const std::string& id, std::string Row::*field) {
+    if (id.empty()) return -1;
+    for (size_t i = 0; i < rows.size(); ++i)
+        if (rows[i].*field == id) return static_cast<int>(i);
+    return -1;
+}
+
 }  // namespace Velmoor::Tambrel::LeaderboardRows
 
 namespace Velmoor::Tambrel {

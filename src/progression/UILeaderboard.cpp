@@ -209,21 +209,22 @@ UILeaderboardUser* BuildRow(eng::GameObject* go, float width, const std::array<c
     row->txtName->resizeTextForBestFit = true;
     row->txtName->resizeTextMinSize = 22;
     row->txtName->resizeTextMaxSize = 38;
-    const float valuesWidth = 3 * 130;
+    const float valuesWidth = 3 * 150;
     row->txtName->rectTransform()->Place({0, 0.5f}, {width - 250 - valuesWidth - 20, 70}, {240, 0});
     const eng::Color iconColors[3] = {Palette::Accent, Palette::Accent, Palette::Positive};
     eng::Ref<eng::Text>* values[3] = {&row->txtCrown, &row->txtStar, &row->txtLevel};
     for (int i = 0; i < 3; ++i) {
-        const float x = -valuesWidth + 130.0f * static_cast<float>(i) - 10;
+        // Each count sits right-aligned before its icon, in columns of 150 from the right edge.
+        const float right = -20 - 150.0f * static_cast<float>(2 - i);
         eng::Image* icon = AddImage(go, std::string("Icon") + std::to_string(i), icons[static_cast<size_t>(i)], iconColors[i]);
         icon->raycastTarget = false;
-        icon->rectTransform()->Place({1, 0.5f}, {40, 40}, {x, 0});
-        eng::Text* t = AddText(go, std::string("TextValue") + std::to_string(i), "", 34, Palette::Text, eng::TextAnchor::MiddleLeft);
+        icon->rectTransform()->Place({1, 0.5f}, {38, 38}, {right, 0});
+        eng::Text* t = AddText(go, std::string("TextValue") + std::to_string(i), "", 34, Palette::Text, eng::TextAnchor::MiddleRight);
         t->horizontalOverflow = eng::Text::HorizontalWrap::Overflow;
         t->resizeTextForBestFit = true;
-        t->resizeTextMinSize = 20;
+        t->resizeTextMinSize = 18;
         t->resizeTextMaxSize = 34;
-        t->rectTransform()->Place({1, 0.5f}, {82, 60}, {x + 24, 0});
+        t->rectTransform()->Place({1, 0.5f}, {100, 60}, {right - 44, 0});
         *values[i] = t;
     }
     row->txtCrown->gameObject()->SetName("TextCrown");
@@ -331,13 +332,8 @@ void UILeaderboardViewController::ApplyTotal(ScoreRows rows) {
     if (!list.empty()) {
         const size_t max = static_cast<size_t>(std::max(0, GameManager::GameConfig().MaxLeaderboardShow));
         userScoreTop.assign(list.begin(), list.begin() + static_cast<std::ptrdiff_t>(std::min(max, list.size())));
-        const std::string& me = FacebookController::Instance()->UserID();
-        if (!me.empty())
-            for (size_t i = 0; i < list.size(); ++i)
-                if (list[i].Id == me) {
-                    indexRank = static_cast<int>(i);
-                    break;
-                }
+        const int found = LeaderboardRows::PositionOf(list, FacebookController::Instance()->UserID(), &UserScore::Id);
+        if (found >= 0) indexRank = found;
         SetUpOwnRow(indexRank + 1, HighScoreManager::GetTotalCrown(), HighScoreManager::GetTotalStar(),
                     ProfileManager::Instance()->Level());
     }
@@ -397,10 +393,10 @@ UILeaderboardViewController* UILeaderboardViewController::Build(eng::GameObject*
     const float top = ownRow ? 150 : 0;
     if (ownRow) {
         eng::GameObject* own = Node(root, "UserScore");
-        eng::RectTransform::Of(own)->Place({0.5f, 1}, {kWidth, 124}, {0, -70});
+        eng::RectTransform::Of(own)->Place({0.5f, 1}, {kWidth, 124}, {0, -6});
         view->userScore = BuildRow(own, kWidth, icons, Palette::AccentDark, makeRow);
         eng::Button* login = AddButton(root, "ButtonFacebook", "", {kWidth, 124}, Palette::Accent);
-        eng::RectTransform::Of(login->gameObject())->Place({0.5f, 1}, {kWidth, 124}, {0, -70});
+        eng::RectTransform::Of(login->gameObject())->Place({0.5f, 1}, {kWidth, 124}, {0, -6});
         auto* label = login->gameObject()->FindChild("Text")->GetComponent<eng::Text>();
         label->gameObject()->AddComponent<eng::LocalizedText>()->SetTerm("LEADERBOARD_SIGN_IN");
         label->resizeTextForBestFit = true;
@@ -517,7 +513,7 @@ void UILeaderboardController::RegisterTemplate() {
         const char* terms[2] = {"ALL_PLAYERS", "FRIENDS"};
         for (int i = 0; i < 2; ++i) {
             eng::Button* tab = AddButton(p, std::string("Tab") + std::to_string(i), "", {440, 100}, Palette::PanelDark);
-            eng::RectTransform::Of(tab->gameObject())->Place({0.5f, 1}, {440, 100}, {i == 0 ? -225.0f : 225.0f, -170});
+            eng::RectTransform::Of(tab->gameObject())->Place({0.5f, 1}, {440, 100}, {i == 0 ? -225.0f : 225.0f, -190});
             auto* label = tab->gameObject()->FindChild("Text")->GetComponent<eng::Text>();
             label->gameObject()->AddComponent<eng::LocalizedText>()->SetTerm(terms[i]);
             popup->textTabView[static_cast<size_t>(i)] = label;
@@ -527,13 +523,13 @@ void UILeaderboardController::RegisterTemplate() {
             });
         }
         eng::GameObject* views = Node(p, "Views");
-        eng::RectTransform::Of(views)->Stretch(50, 40, 50, 240);
+        eng::RectTransform::Of(views)->Stretch(50, 40, 50, 310);
         auto* total = UILeaderboardViewController::Build(views, "ViewTotal", UILeaderboardViewController::ALL_PLAYERS,
                                                           UILeaderboardViewController::ITEM_POOL,
-                                                          {"icon_crown", "icon_star", "icon_trophy"}, true);
+                                                          {"icon_crown", "icon_star", "icon_user"}, true);
         auto* friends = UILeaderboardViewController::Build(views, "ViewFriends", UILeaderboardViewController::FRIENDS,
                                                             UILeaderboardViewController::ITEM_POOL,
-                                                            {"icon_crown", "icon_star", "icon_trophy"}, false);
+                                                            {"icon_crown", "icon_star", "icon_user"}, false);
         popup->leaderboardTotal = total;
         popup->leaderboardFriends = friends;
         popup->tabView = {total->gameObject(), friends->gameObject()};
@@ -587,14 +583,7 @@ void UIHomeLeaderboard::DisplayUserRanking() {
 }
 
 void UIHomeLeaderboard::ShowRanking(const ScoreRows& rows) {
-    const std::string& me = FacebookController::Instance()->UserID();
-    int k = -1;
-    if (rows && !me.empty())
-        for (size_t i = 0; i < rows->size(); ++i)
-            if ((*rows)[i].Id == me) {
-                k = static_cast<int>(i);
-                break;
-            }
+    const int k = rows ? LeaderboardRows::PositionOf(*rows, FacebookController::Instance()->UserID(), &UserScore::Id) : -1;
     if (k >= 0) {
         std::vector<int> chosen = LeaderboardRows::NeighbourPositions(k, static_cast<int>(rows->size()));
         for (size_t i = 0; i < chosen.size(); ++i)

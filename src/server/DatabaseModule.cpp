@@ -8,6 +8,8 @@
 //   POST /v1/increment/SongRecord/ID counts one play
 #include <httplib.h>
 
+#include <algorithm>
+
 #include "rules/DbRules.h"
 #include "server/ServerContext.h"
 #include "server/ServerLog.h"
@@ -25,24 +27,8 @@ std::string NodeKey(const std::vector<std::string>& seg) {
 std::string IndexKey(const std::string& parent) { return "dbidx:{" + parent + "}"; }
 std::string SongPlaysKey() { return "db:{SongRecord}:plays"; }
 
-// Every row of a parent in index order, with its node, in one atomic step. The nodes are read
-// by MGET in chunks (unpack has a stack limit), far faster than a GET per row.
-const char* const OrderedRowsScript = R"lua(
-local ids = redis.call('ZRANGE', KEYS[1], 0, -1)
-local out = {}
-local chunk = 2000
-for first = 1, #ids, chunk do
-  local last = math.min(first + chunk - 1, #ids)
-  local keys = {}
-  for i = first, last do keys[#keys + 1] = ARGV[1] .. ids[i] end
-  local nodes = redis.call('MGET', unpack(keys))
-  for i = first, last do
-    out[#out + 1] = ids[i]
-    out[#out + 1] = nodes[i - first + 1] or ''
-  end
-end
-return out
-)lua";
+// Rows of an ordered read are fetched by MGET in chunks of this many keys.
+constexpr size_t kRowsPerFetch = 10000;
 
 bool Deny(httplib::Response& res, const Rules::DbVerdict& v) {
     if (v) return false;
@@ -100,10 +86,31 @@ private:
         access.orderBy = orderBy;
         if (Deny(res, Rules::CheckDbAccess(access))) return;
         auto seg = Rules::SplitDbPath(path);
-        RedisReply r = ctx.Redis().Eval(OrderedRowsScript, {IndexKey(seg[0])}, {NodeKey(seg) + "/"});
+        // The index, then the nodes by MGET: a script that walks a big index row by row holds
+        // Redis several times longer. A row written between the two steps shows its new value; a
+        // row whose node is gone is left out.
+        RedisReply index = ctx.Redis().Command({"ZRANGE", IndexKey(seg[0]), "0", "-1"});
+        const std::string prefix = NodeKey(seg) + "/";
+        std::vector<std::vector<std::string>> fetches;
+        for (size_t first = 0; first < index.elements.size(); first += kRowsPerFetch) {
+            std::vector<std::string> cmd{"MGET"};
+            for (size_t i = first; i < std::min(index.elements.size(), first + kRowsPerFetch); ++i)
+                cmd.push_back(prefix + index.elements[i].str);
+            fetches.push_back(std::move(cmd));
+        }
+        RedisReply r;
+        r.elements.reserve(index.elements.size() * 2);
+        if (!fetches.empty()) {
+            std::vector<RedisReply> nodes = ctx.Redis().Pipeline(fetches);
+            for (size_t c = 0; c < nodes.size(); ++c)
+                for (size_t j = 0; j < nodes[c].elements.size(); ++j) {
+                    r.elements.push_back(std::move(index.elements[c * kRowsPerFetch + j]));
+                    r.elements.push_back(std::move(nodes[c].elements[j]));
+                }
+        }
         // The stored nodes are the server's own compact JSON (every write is parsed and dumped
         // again), so the answer is put together from them as text: a big board is answered in a
-        // few milliseconds instead of being parsed and written again row by row.
+        // fraction of the time it takes to parse and write them again row by row.
         std::string body;
         size_t bytes = 64;
         for (const auto& e : r.elements) bytes += e.str.size() + 24;
