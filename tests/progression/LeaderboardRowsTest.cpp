@@ -182,7 +182,8 @@ INSTANTIATE_TEST_SUITE_P(
                       FlatCase{"Fraction", R"({"a":1.5})", eng::JsonScan::FlatStatus::Unsure},
                       FlatCase{"Nested", R"({"a":[1]})", eng::JsonScan::FlatStatus::Unsure},
                       FlatCase{"RawUtf8", R"({"a":"é"})", eng::JsonScan::FlatStatus::Unsure},
-                      FlatCase{"HugeNumber", R"({"a":12345678901234567890})", eng::JsonScan::FlatStatus::Unsure}),
+                      FlatCase{"HugeNumber", R"({"a":12345678901234567890})", eng::JsonScan::FlatStatus::Unsure},
+                      FlatCase{"NulByte", std::string("{\"a\":1}\0x", 9), eng::JsonScan::FlatStatus::Unsure}),
     [](const auto& info) { return info.param.name; });
 
 TEST(JsonScan, SplitsAnOrderedAnswerIntoSpans) {

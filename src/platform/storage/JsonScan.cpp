@@ -233,8 +233,8 @@ bool ForEachMember(std::string_view s, const std::function<bool(const std::strin
 FlatStatus ReadFlatObject(std::string_view s, std::vector<FlatField>& out) {
     out.clear();
     size_t pos = 0;
-    // nlohmann skips a byte-order mark; leave such texts to it.
-    if (s.substr(0, 3) == "\xEF\xBB\xBF") return FlatStatus::Unsure;
+    // nlohmann skips a byte-order mark and stops at a NUL byte; leave such texts to it.
+    if (s.substr(0, 3) == "\xEF\xBB\xBF" || s.find('\0') != std::string_view::npos) return FlatStatus::Unsure;
     SkipSpace(s, pos);
     if (pos >= s.size() || s[pos] != '{') return FlatStatus::Invalid;
     ++pos;
