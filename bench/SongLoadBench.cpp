@@ -2,7 +2,8 @@
 // same score made 10 and 100 times as long (every track repeated, section after section: parse,
 // convert, build tiles), and the longest MIDI song (parse, build tiles). Memory is reported as the
 // bytes allocated by one load next to the bytes of the tile list it produced, and as the number
-// of allocations per tile.
+// of allocations per tile, counted in one more load after the timed ones (counting at the
+// allocator would otherwise be timed with them).
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -26,7 +27,9 @@
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 
 namespace {
-// Live heap bytes and their peak since the last reset, counted at the allocator.
+// Live heap bytes and their peak since the last reset, counted at the allocator while counting
+// is on (it is off while loads are timed: the game's allocator does not count).
+std::atomic<bool> g_counting{false};
 std::atomic<long long> g_live{0};
 std::atomic<long long> g_peak{0};
 std::atomic<long long> g_allocs{0};
@@ -37,13 +40,14 @@ long long PeakAbove(long long base) { return g_peak.load() - base; }
 void* operator new(size_t n) {
     void* p = std::malloc(n ? n : 1);
     if (!p) throw std::bad_alloc();
+    if (!g_counting.load(std::memory_order_relaxed)) return p;
     ++g_allocs;
     long long now = g_live += static_cast<long long>(malloc_usable_size(p));
     for (long long peak = g_peak; now > peak && !g_peak.compare_exchange_weak(peak, now);) {}
     return p;
 }
 void operator delete(void* p) noexcept {
-    if (p) g_live -= static_cast<long long>(malloc_usable_size(p));
+    if (p && g_counting.load(std::memory_order_relaxed)) g_live -= static_cast<long long>(malloc_usable_size(p));
     std::free(p);
 }
 void operator delete(void* p, size_t) noexcept { operator delete(p); }
@@ -77,26 +81,33 @@ size_t TileBytes(const TileList& tiles) {
 // own bytes.
 template <typename Load>
 void MeasureLoads(benchmark::State& state, const std::string& label, Load load) {
-    size_t peak = 0, tileBytes = 0, tiles = 0;
-    long long allocs = 0;
+    size_t tiles = 0;
     const auto t0 = std::chrono::steady_clock::now();
     for (auto _ : state) {
-        long long base = g_live;
+        BuiltTiles built = load();
+        benchmark::DoNotOptimize(built);
+        tiles = built.tiles.size();
+    }
+    const double us = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
+    // One more load, untimed, with the allocator counting.
+    size_t peak = 0, tileBytes = 0;
+    long long allocs = 0;
+    g_counting = true;
+    {
+        const long long base = g_live;
         const long long allocs0 = g_allocs.load();
         ResetPeak();
         BuiltTiles built = load();
-        benchmark::DoNotOptimize(built);
         peak = static_cast<size_t>(PeakAbove(base));
-        tileBytes = TileBytes(built.tiles);
-        tiles = built.tiles.size();
         allocs = g_allocs.load() - allocs0;
+        tileBytes = TileBytes(built.tiles);
     }
+    g_counting = false;
     state.SetLabel(label);
     state.counters["tiles"] = static_cast<double>(tiles);
     state.counters["peak_heap_bytes"] = static_cast<double>(peak);
     state.counters["tile_list_bytes"] = static_cast<double>(tileBytes);
     state.counters["allocs_per_tile"] = tiles ? static_cast<double>(allocs) / static_cast<double>(tiles) : 0;
-    const double us = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
     state.counters["us_per_tile"] = tiles && state.iterations() ? us / static_cast<double>(state.iterations()) / static_cast<double>(tiles) : 0;
 }
 

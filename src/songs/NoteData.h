@@ -4,6 +4,8 @@
 // and the duet slots can share the very list a view note plays.
 #include <cstddef>
 #include <memory>
+#include <new>
+#include <type_traits>
 #include <vector>
 
 namespace Velmoor::Tambrel {
@@ -32,8 +34,9 @@ inline NotePtr MakeNote(float timeAppear, int nodeId, float duration, int indexI
     return std::make_shared<NoteData>(timeAppear, nodeId, duration, indexId, volume);
 }
 
-// Memory for the many small objects of one song load (its notes and their shared counts), taken
-// in large blocks and given back all at once when the last object made in it is gone.
+// Memory for the many small objects of one song load (its notes, its playback lists and their
+// shared counts), taken in large blocks and given back all at once when the last object made in
+// it is gone.
 class NoteArena {
 public:
     void* Allocate(size_t bytes, size_t align);
@@ -58,8 +61,12 @@ struct ArenaAllocator {
     bool operator==(const ArenaAllocator<U>& other) const { return arena == other.arena; }
 };
 
+// A note placed in the arena. It shares the arena's count (no count of its own): a note is
+// plain data with nothing to destroy, and the arena goes with the last note or list made in it.
 inline NotePtr MakeNote(const std::shared_ptr<NoteArena>& arena, float timeAppear, int nodeId, float duration, int indexId, float volume) {
-    return std::allocate_shared<NoteData>(ArenaAllocator<NoteData>(arena), timeAppear, nodeId, duration, indexId, volume);
+    static_assert(std::is_trivially_destructible_v<NoteData>);
+    void* at = arena->Allocate(sizeof(NoteData), alignof(NoteData));
+    return NotePtr(arena, new (at) NoteData(timeAppear, nodeId, duration, indexId, volume));
 }
 
 // Note ids with a meaning of their own.

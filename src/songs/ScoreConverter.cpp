@@ -107,7 +107,11 @@ NotePtr TBConvertData::NewNote(float timeAppear, int nodeId, float duration, int
 }
 
 NoteListPtr& TBConvertData::ListOf(const NotePtr& keyNode) {
+    // Notes mostly go to the view note made last; the map's values stay where they are.
+    if (keyNode.get() == lastKey_ && lastList_) return *lastList_;
     auto& list = dicNotePlay[keyNode.get()];
+    lastKey_ = keyNode.get();
+    lastList_ = &list;
     if (!list) {
         list = std::allocate_shared<NoteList>(ArenaAllocator<NoteList>(arena));
         list->reserve(4);  // a tile's own note and a chord or two
@@ -131,17 +135,29 @@ void TBConvertData::AddSubForViewNote(const NotePtr& noteAdd) {
     // View notes are in time order, so the note belongs to the first view note of its time, or else
     // to the last one before it.
     const float t = noteAdd->timeAppear;
-    auto first = std::lower_bound(trackView.begin(), trackView.end(), t,
-                                  [](const NotePtr& v, float time) { return v->timeAppear < time; });
-    if (first != trackView.end() && (*first)->timeAppear == t) {
-        AddNote(*first, noteAdd);
-        return;
-    }
-    if (first == trackView.begin()) {
+    if (trackView.empty()) {
         eng::Log::Error("DDDDD:Super error");
         return;
     }
-    AddNote(*std::prev(first), noteAdd);
+    // A track's notes come in time order: the search goes on from where the last one ended, and
+    // starts again (by halving) when a track starts over.
+    size_t i = std::min(viewHint_, trackView.size() - 1);
+    if (trackView[i]->timeAppear > t) {
+        auto first = std::lower_bound(trackView.begin(), trackView.end(), t,
+                                      [](const NotePtr& v, float time) { return v->timeAppear < time; });
+        if (first == trackView.begin() && (*first)->timeAppear != t) {
+            eng::Log::Error("DDDDD:Super error");
+            return;
+        }
+        i = static_cast<size_t>(first - trackView.begin());
+        if (first == trackView.end() || (*first)->timeAppear != t) --i;
+    } else {
+        while (i + 1 < trackView.size() && trackView[i + 1]->timeAppear <= t) ++i;
+        // The first view note of that time.
+        while (i > 0 && trackView[i]->timeAppear == t && trackView[i - 1]->timeAppear == t) --i;
+    }
+    viewHint_ = i;
+    AddNote(trackView[i], noteAdd);
 }
 
 void TBConvertData::AddNoteDuetCache(int location, int index, const NoteListPtr& note) {

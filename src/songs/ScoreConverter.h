@@ -53,6 +53,10 @@ public:
 
 private:
     NoteListPtr& ListOf(const NotePtr& keyNode);
+    size_t viewHint_ = 0;  // where the last note found its view note
+    // The list last asked for (valid while nothing is erased from the map).
+    const NoteData* lastKey_ = nullptr;
+    NoteListPtr* lastList_ = nullptr;
 };
 
 // One chapter as tracks of score strings, with the parser and its length tables.

@@ -20,6 +20,12 @@ std::optional<SongData> SongLoader::ConvertScore(const std::string& json, std::s
         return std::nullopt;
     }
     TBConvertData convert(0.5f);
+    // About a view note per token of each chapter's first score: room made once, not grown.
+    size_t tokens = 0;
+    for (const auto& chapter : *parsed.value.musics)
+        if (!chapter.scores.empty()) tokens += static_cast<size_t>(std::count(chapter.scores[0].begin(), chapter.scores[0].end(), ',')) + 1;
+    convert.trackView.reserve(tokens);
+    convert.dicNotePlay.reserve(tokens);
     int start = 0;
     for (const auto& chapter : *parsed.value.musics) {
         TBTrackData track;
