@@ -12,6 +12,7 @@
 #include "core/ScriptLocalization.h"
 #include "core/StartupScene.h"
 #include "platform/audio/AudioService.h"
+#include "core/GMManager.h"
 #include "core/GameManager.h"
 #include "core/SceneIDs.h"
 #include "core/UIPopUpManager.h"
@@ -54,6 +55,7 @@ AppOptions AppOptions::Parse(const std::vector<std::string>& args) {
         if (a == "--headless") o.headless = true;
         else if (a == "--debug") o.debug = true;
         else if (a == "--help" || a == "-h") o.help = true;
+        else if (a == "--dev-panel") o.devPanel = true;
         else if (a == "--data-dir") {
             if (auto v = value("--data-dir")) {
                 // An empty folder name would quietly mean the player's real data folder.
@@ -139,6 +141,9 @@ std::string AppOptions::Usage() {
            "                    players or bots), the countdown, then the perfect player on the room's song\n"
            "                    for SECONDS of play; prints 'battle room=R song=ID players=N score=S\n"
            "                    opponents=NAME:SCORE,...' and quits (real clock, also with --headless)\n"
+           "  --dev-panel       the developer panel over every scene: a GMTool button at the top left opens\n"
+           "                    fields and buttons to set the level, add diamonds or coins, and wipe the\n"
+           "                    preferences\n"
            "  --popup TEMPLATE  opens that popup over the home screen whenever the home screen opens, for a\n"
            "                    look at it (Prefabs/UI_PopUp_RateUs, Prefabs/UI_Popup_Event_Halloween,\n"
            "                    Prefabs/UI_PopUp_NewGame, Prefabs/UI_PopUp_UpdateGame, Prefabs/UI_PopUp_Language,\n"
@@ -193,6 +198,7 @@ GameApp::~GameApp() {
 
 void GameApp::Boot() {
     RegisterScenes();
+    if (options_.devPanel) GMManager::Install();
     if (!options_.popup.empty()) {
         popupHook_ = eng::SceneManager::AddSceneLoaded([path = options_.popup](eng::Scene& scene) {
             if (scene.buildIndex() != SceneIDs::MenuHome) return;

@@ -25,6 +25,7 @@ struct AppOptions {
     int autoplay = 0;              // developer option: a song id played by the perfect player
     float battle = 0;              // developer option: seconds of an automatic battle
     std::string popup;             // developer option: a popup template opened over the home screen
+    bool devPanel = false;         // developer option: the developer panel over every scene
     std::string error;             // set when the command line could not be read
 
     static AppOptions Parse(const std::vector<std::string>& args);

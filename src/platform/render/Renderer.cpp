@@ -62,6 +62,7 @@ void SdlRenderer::ResizeSoftware(int width, int height) {
     if (window_) return;
     // Uploads belong to the old renderer and go with it.
     uploads_.clear();
+    if (renderer_ && beforeLost_) beforeLost_();
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (surface_) SDL_FreeSurface(surface_);
     renderer_ = nullptr;
@@ -81,6 +82,7 @@ void SdlRenderer::ResizeSoftware(int width, int height) {
 SdlRenderer::~SdlRenderer() {
     for (auto& [id, u] : uploads_) SDL_DestroyTexture(u.texture);
     uploads_.clear();
+    if (renderer_ && beforeLost_) beforeLost_();
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (surface_) SDL_FreeSurface(surface_);
 }
@@ -151,7 +153,7 @@ void SdlRenderer::DrawTriangles(const Texture* texture, const std::vector<Vertex
         // a radial fill land a rounding error outside now and then: the shape would flicker.
         sv[i].tex_coord = {std::clamp(v.uv.x, 0.f, 1.f), std::clamp(v.uv.y, 0.f, 1.f)};
     }
-    if (frame_) {
+    if (frame_ && !replayed_) {
         frame_->Draw(tex, texture ? texture->id() : 0, texture ? texture->version() : 0, sv.data(), sv.size(), indices.data(),
                      indices.size());
         return;
@@ -170,7 +172,7 @@ void SdlRenderer::WarnGeometry() {
 void SdlRenderer::SetClip(const Rect* rect) {
     if (!renderer_) return;
     if (!rect) {
-        if (frame_) frame_->Clip(nullptr);
+        if (frame_ && !replayed_) frame_->Clip(nullptr);
         else SDL_RenderSetClipRect(renderer_, nullptr);
         return;
     }
@@ -179,15 +181,19 @@ void SdlRenderer::SetClip(const Rect* rect) {
     int y0 = static_cast<int>(std::floor(h - rect->yMax())), y1 = static_cast<int>(std::ceil(h - rect->y));
     SDL_Rect r{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
     if (r.w == 0 || r.h == 0) r = {-10, -10, 1, 1};  // an empty clip hides everything
-    if (frame_) frame_->Clip(&r);
+    if (frame_ && !replayed_) frame_->Clip(&r);
     else SDL_RenderSetClipRect(renderer_, &r);
 }
 
 void SdlRenderer::End() {
     if (!renderer_ || !inFrame_) return;
     inFrame_ = false;
+    // What was drawn directly is not in the record: the frame after it is presented as well.
+    const bool afterDirect = directLast_;
+    directLast_ = directThis_;
+    directThis_ = false;
     if (frame_) {
-        if (!replayed_ && *frame_ == *shown_ && ++sinceShown_ < kRefreshFrames) {
+        if (!replayed_ && !afterDirect && *frame_ == *shown_ && ++sinceShown_ < kRefreshFrames) {
             ++skipped_;
             return;
         }
@@ -198,6 +204,16 @@ void SdlRenderer::End() {
     }
     SDL_RenderFlush(renderer_);
     if (!surface_) SDL_RenderPresent(renderer_);
+}
+
+SDL_Renderer* SdlRenderer::BeginDirect() {
+    if (!renderer_ || !inFrame_) return nullptr;
+    if (frame_ && !replayed_) {
+        if (!frame_->Replay(renderer_)) WarnGeometry();
+        replayed_ = true;
+    }
+    directThis_ = true;
+    return renderer_;
 }
 
 std::shared_ptr<Texture> SdlRenderer::ReadPixels() {

@@ -5,6 +5,7 @@
 //                             screen is not drawn or presented again (refreshed now and then);
 //   SdlRenderer (software)  - an SDL software renderer into a surface: headless screenshots;
 //   NullRenderer            - draws nothing: layout and hit tests only.
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -89,6 +90,13 @@ public:
     // The software target follows the screen when it changes size.
     void ResizeSoftware(int width, int height);
     SDL_Renderer* sdl() const { return renderer_; }
+    // For a drawer of its own (the developer panel) in the middle of a frame: what the frame has
+    // drawn so far is put on the SDL target, later draws of the frame go straight to it, and the
+    // frame and the next are presented.
+    SDL_Renderer* BeginDirect();
+    // Runs just before the SDL renderer is destroyed (a resize of the software surface, or the
+    // end), so that a direct drawer can let go of what it made with it.
+    void SetBeforeRendererLost(std::function<void()> fn) { beforeLost_ = std::move(fn); }
     bool isSoftware() const { return surface_ != nullptr; }
     size_t uploadedTextures() const { return uploads_.size(); }
     // Window frames drawn and presented, and those left out because nothing changed.
@@ -117,7 +125,9 @@ private:
     bool warnedGeometry_ = false;
     // Window frames: this one, and the one on screen.
     std::unique_ptr<FrameRecord> frame_, shown_;
-    bool replayed_ = false;  // this frame is on the SDL target already (read back)
+    bool replayed_ = false;  // this frame is on the SDL target already (read back, or drawn on directly)
+    bool directThis_ = false, directLast_ = false;
+    std::function<void()> beforeLost_;
     int sinceShown_ = 0;
     uint64_t presented_ = 0, skipped_ = 0;
 };

@@ -7,6 +7,7 @@
 #include "platform/render/WorldRender.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/EventSystem.h"
+#include "platform/ui/ImmediateGui.h"
 #include "platform/ui/UiRender.h"
 
 namespace eng {
@@ -49,6 +50,8 @@ Platform::Platform(Engine& engine, PlatformOptions options) : engine_(engine), v
 }
 
 Platform::~Platform() {
+    // The panel draws with this platform's renderer and reads its window.
+    ImmediateGui::Shutdown();
     engine_.RemoveHook(inputHook_);
     engine_.RemoveHook(renderHook_);
     if (window_) Input::SetTextInputHandler({});
