@@ -7,6 +7,7 @@
 #include "online/UIPopupLeaderboardOnline.h"
 #include "platform/ui/UiBuild.h"
 #include "progression/UIAchievementController.h"
+#include "services/UIFacebook.h"
 
 namespace Velmoor::Tambrel {
 
@@ -72,6 +73,8 @@ void HomeTabViews::BuildOnlineTab(eng::GameObject* root) {
     board->onClick.AddListener([] {
         if (auto* b = UIBoardHomeController::Instance()) b->OnButtonLeaderboard();
     });
+    UIFacebook* account = UIFacebook::Build(root);
+    eng::RectTransform::Of(account->gameObject())->Place({0.5f, 1}, {960, 300}, {0, -890});
 }
 
 void HomeTabViews::BuildSettingTab(eng::GameObject* root) {

@@ -17,6 +17,7 @@
 #include "platform/ui/Text.h"
 #include "progression/AchievementHelper.h"
 #include "services/AdsController.h"
+#include "services/FacebookController.h"
 #include "services/GameAnalyser.h"
 #include "songs/SoundManager.h"
 
@@ -338,7 +339,7 @@ void UIMenuHomeController::CreateAppSettingPopUp() {
 
 void UIMenuHomeController::OnButtonLoginFB() {
     SoundManager::Instance()->PlayButtonSound();
-    ShowComingSoon();
+    FacebookController::Instance()->SignIn();
 }
 
 void UIMenuHomeController::CheckAchievement() {

@@ -17,6 +17,7 @@
 
 #include "rules/Ids.h"
 #include "server/AvatarPicture.h"
+#include "rules/Accounts.h"
 #include "server/ServerContext.h"
 #include "server/ServerLog.h"
 #include "server/ServerModule.h"
@@ -25,15 +26,13 @@ namespace Velmoor::Tambrel::Server {
 
 namespace {
 
-constexpr size_t MinName = 3, MaxName = 20, MinPassword = 8, MaxPassword = 128, MinSecret = 32, MaxSecret = 256;
+using Rules::MaxPassword;
+constexpr size_t MinSecret = 32, MaxSecret = 256;
 // Argon2id cost: 2 passes over 19 MiB.
 constexpr unsigned long long PwOps = 2;
 constexpr size_t PwMem = 19u << 20;
 
-bool ValidName(const std::string& n) {
-    if (n.size() < MinName || n.size() > MaxName) return false;
-    return std::all_of(n.begin(), n.end(), [](unsigned char c) { return std::isalnum(c) || c == '_' || c == '-'; });
-}
+bool ValidName(const std::string& n) { return Rules::IsValidPlayerName(n); }
 std::string Lower(std::string s) {
     for (auto& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return s;
@@ -151,7 +150,7 @@ private:
         auto password = Field(*body, "password");
         if (!name || !ValidName(*name))
             return SendError(res, 400, "invalid_name", "A player name has 3 to 20 letters, digits, - or _.");
-        if (!password || password->size() < MinPassword || password->size() > MaxPassword)
+        if (!password || !Rules::IsValidPassword(*password))
             return SendError(res, 400, "invalid_password", "A password has 8 to 128 characters.");
         if (Throttled(ctx, "ip:" + req.remote_addr, res)) return;
         char hash[crypto_pwhash_STRBYTES];

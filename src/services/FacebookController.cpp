@@ -15,6 +15,8 @@
 #include "platform/storage/DataFolder.h"
 #include "platform/storage/Json.h"
 #include "services/FirebaseController.h"
+#include "services/UIPopUpInviteFriend.h"
+#include "services/UIPopUpSignIn.h"
 
 namespace Velmoor::Tambrel {
 
@@ -103,18 +105,46 @@ eng::Task FacebookController::SignInTask() {
         OnLoggedIn();
         co_return;
     }
-    Provider().LogIn([ref = eng::Ref<FacebookController>(this)](const eng::SocialResult& result) {
+    if (Provider().NeedsCredentials()) {
+        CloseOverlay();
+        OpenSignInScreen();
+        co_return;
+    }
+    LogInChosen(nullptr);
+}
+
+void FacebookController::LogInChosen(LoginDone done) {
+    Provider().LogIn([ref = eng::Ref<FacebookController>(this), done](const eng::SocialResult& result) {
         auto* self = ref.Get();
         if (!self) return;
         eng::Log::Info("Check result: " + result.error);
         if (Provider().IsLoggedIn()) {
             self->OnLoggedIn();
         } else {
-            eng::Log::Error("User cancelled login" + (result.error.empty() ? "" : ": " + result.error));
+            eng::Log::Error("User cancelled login" + (result.error.empty() ? "" : ": " + result.error) +
+                            (result.code.empty() ? "" : " (" + result.code + ")"));
             CloseOverlay();
         }
+        if (done) done(result);
     });
 }
+
+void FacebookController::SignInWithPassword(const std::string& name, const std::string& password, bool createAccount,
+                                            LoginDone done) {
+    eng::Log::Info((createAccount ? "Create account: " : "Sign in: ") + name);
+    LoadingScreen::Instance()->OnLoadingScreen(false);
+    Provider().SetCredentials(name, password, createAccount ? eng::CredentialUse::Create : eng::CredentialUse::SignIn);
+    LogInChosen(std::move(done));
+}
+
+void FacebookController::SignInAsGuest(LoginDone done) {
+    eng::Log::Info("Sign in as guest");
+    LoadingScreen::Instance()->OnLoadingScreen(false);
+    Provider().UseGuest();
+    LogInChosen(std::move(done));
+}
+
+void FacebookController::OpenSignInScreen() { UIPopUpSignIn::Open(); }
 
 void FacebookController::OnLoggedIn() {
     s_userID = Provider().UserId();
@@ -198,20 +228,54 @@ void FacebookController::GetFriendsPlayingThisGame() {
 }
 
 void FacebookController::InviteFriends() {
-    if (!Provider().IsInitialized()) eng::Log::Error("FB isn't initialized");
-}
-
-void FacebookController::InviteFriend(const std::string& playerName) {
-    if (!Provider().IsLoggedIn()) {
-        eng::Log::Error("Invite: not signed in");
+    if (!Provider().IsInitialized()) {
+        eng::Log::Error("FB isn't initialized");
+        ShowLoginFailed();
         return;
     }
-    Provider().InviteFriend(playerName, [](const eng::SocialResult& r) {
+    if (!Provider().IsLoggedIn()) {
+        SignIn();
+        return;
+    }
+    UIPopUpInviteFriend::Open();
+}
+
+void FacebookController::InviteFriend(const std::string& playerName, LoginDone done) {
+    if (!Provider().IsLoggedIn()) {
+        eng::Log::Error("Invite: not signed in");
+        if (done) done({false, "not signed in", "unauthenticated"});
+        return;
+    }
+    Provider().InviteFriend(playerName, [done](const eng::SocialResult& r) {
         if (!r.ok) {
             eng::Log::Error("Invite failed: " + r.error);
-            if (UIPopUpManager* popups = UIPopUpManager::Instance())
-                popups->CreateNotificationPopUp(ScriptLocalization::Get("FRIENDS"), r.error, nullptr, true);
+            if (!done)
+                if (UIPopUpManager* popups = UIPopUpManager::Instance())
+                    popups->CreateNotificationPopUp(ScriptLocalization::Get("FRIENDS"), r.error, nullptr, true);
         }
+        if (done) done(r);
+    });
+}
+
+void FacebookController::GetFriends(std::function<void(bool, const std::vector<Friend>&)> done) {
+    if (!Provider().IsLoggedIn()) {
+        done(false, {});
+        return;
+    }
+    Provider().FetchFriends([done](const eng::SocialResult& r, const std::string& raw) {
+        std::vector<Friend> out;
+        if (!r.ok) {
+            eng::Log::Error("Get friends error: " + r.error);
+            done(false, out);
+            return;
+        }
+        auto j = nlohmann::json::parse(raw, nullptr, false);
+        if (j.is_object() && j.contains("data") && j["data"].is_array())
+            for (const auto& f : j["data"])
+                if (f.is_object() && f.contains("id") && f["id"].is_string())
+                    out.push_back({f["id"].get<std::string>(),
+                                   f.contains("name") && f["name"].is_string() ? f["name"].get<std::string>() : ""});
+        done(true, out);
     });
 }
 

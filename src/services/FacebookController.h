@@ -3,12 +3,15 @@
 // name and the 128 x 128 picture (cached as avatar.png in the data folder), lists the friends who
 // play, logs out, and answers a failed cloud sign-in by logging out again. The provider is the
 // local account alone, or the shared server's account service with --server-url.
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "core/EventID.h"
 #include "core/SingletonMono.h"
 #include "platform/engine/Task.h"
 #include "platform/render/Sprite.h"
+#include "platform/sdk/SocialProvider.h"
 
 namespace Velmoor::Tambrel {
 
@@ -30,13 +33,28 @@ public:
     // For tests and the developer panel: stands in for a logged-in account's id.
     static void SetUserID(std::string id) { s_userID = std::move(id); }
 
+    // Logs in; when the provider needs the player to choose an account (the shared server with
+    // no kept session), opens the sign-in screen instead, which goes on with the calls below.
     void SignIn();
     void SignOut();
     void GetFriendsPlayingThisGame();
-    // Checks only that the provider is ready (the friends dialog is InviteFriend).
+    // Signs in with a player name and password (createAccount: makes a new account of that name),
+    // or with this install's guest account; `done` hears the result (its `code` says why it
+    // failed) before the sign-in road goes on.
+    using LoginDone = std::function<void(const eng::SocialResult&)>;
+    void SignInWithPassword(const std::string& name, const std::string& password, bool createAccount, LoginDone done);
+    void SignInAsGuest(LoginDone done);
+    static void OpenSignInScreen();
+    // Opens the friends dialog while logged in; otherwise starts the sign-in.
     void InviteFriends();
-    // Makes the player of that name a friend; both then list each other.
-    void InviteFriend(const std::string& playerName);
+    // Makes the player of that name a friend; both then list each other. Without `done`, a failure
+    // opens a notice.
+    void InviteFriend(const std::string& playerName, LoginDone done = nullptr);
+    struct Friend {
+        std::string id, name;
+    };
+    // The friends' ids and names, in the provider's order; `ok` false when they could not be read.
+    void GetFriends(std::function<void(bool ok, const std::vector<Friend>&)> done);
 
     static std::string AvatarPath();
 
@@ -52,6 +70,7 @@ private:
     void OnFacebookSignInEvent(const EventParam&) {}
     void OnGetDataFailure(const EventParam&);
     eng::Task SignInTask();
+    void LogInChosen(LoginDone done);
     eng::Task SignOutTask();
     eng::Task DelayFacebookSignInEvent();
     eng::Task LoadImage(std::string path);

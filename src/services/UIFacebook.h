@@ -7,6 +7,11 @@
 #include "core/EventID.h"
 #include "platform/engine/GameObject.h"
 
+namespace eng {
+class Image;
+class Text;
+}  // namespace eng
+
 namespace Velmoor::Tambrel {
 
 class UIFacebook : public eng::Component {
@@ -14,6 +19,9 @@ public:
     std::vector<eng::Ref<eng::GameObject>> btnLogin;
     eng::Ref<eng::GameObject> btnLogOut;  // may be unset
     std::string accountSync;              // the account-sync popup's template
+    // Optional: the signed-in player's name and picture, refreshed with the buttons.
+    eng::Ref<eng::Text> txtName;
+    eng::Ref<eng::Image> imgAvatar;
 
     static UIFacebook* Instance() { return s_instance.Get(); }
 
@@ -31,8 +39,14 @@ public:
     // the login panel's template when there is a panel, else the built-in one.
     static void OpenAccountSync(const std::string& cloudJson);
 
+    // The account card of the home screen, named "UIAccount": a sign-in card (its button runs
+    // UIHomeFacebook) while logged out; the player's name with "Friends" and "Sign out" while
+    // logged in.
+    static UIFacebook* Build(eng::GameObject* parent);
+
 private:
     void OnSignInFB(const EventParam&) { UpdateUI(); }
+    bool started_ = false;
     void OnSignOutFB(const EventParam&) { UpdateUI(); }
     static inline eng::Ref<UIFacebook> s_instance;
 };

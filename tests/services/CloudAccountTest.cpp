@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "../core/FlowTestSupport.h"
+#include "AccountTestSupport.h"
 #include "../server/ServerApi.h"
 #include "../support/ServerFixture.h"
 #include "core/LoadingScreen.h"
@@ -26,40 +27,15 @@ using namespace Velmoor::Tambrel;
 const std::string kPopups = "Canvas/PopUps/Container/";
 const std::string kSync = kPopups + "UI_PopUp_AccountSync/Panel/";
 
-struct CloudAccount : flow_test::FlowFixture {
-    std::vector<std::string> events;
-
+struct CloudAccount : account_test::AccountFixture<flow_test::FlowFixture> {
     void SetUp() override {
-        FlowFixture::SetUp();
-        Reset();
+        AccountFixture::SetUp();
         eng::SceneManager::RegisterScene(SceneIDs::MenuHome, "Home", [](eng::Scene&) {
             UIPopUpManager::AddTo(eng::ui::MakeCanvas("Canvas"));
         });
         Open(SceneIDs::MenuHome);
-        for (EventID id : {EventID::FacebookSingIn, EventID::FacebookSignOut, EventID::FirebaseSignIn,
-                           EventID::FirebaseSignOut, EventID::GetUserDatabaseFailure})
-            EventDispatcher::Instance()->RegisterListener(
-                id, EventCallback::Lambda([this, id](const EventParam&) { events.push_back(EventIDName(id)); }));
-    }
-    void TearDown() override {
-        eng::OnlineServices::Database().Flush();
-        eng::Dispatcher::Drain();
-        Reset();
-        FlowFixture::TearDown();
-    }
-    static void Reset() {
-        eng::OnlineServices::SetServerUrl("");
-        FirebaseController::SetCurrentUser(std::nullopt);
-        FacebookController::SetUserID("");
-    }
-    bool Saw(const std::string& e) const { return std::count(events.begin(), events.end(), e) > 0; }
-    // Steps frames, letting background results arrive, until `done` or about 15 s of clock time.
-    bool Wait(const std::function<bool()>& done) {
-        for (int i = 0; i < 900 && !done(); ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            Frames();
-        }
-        return done();
+        Hear({EventID::FacebookSingIn, EventID::FacebookSignOut, EventID::FirebaseSignIn, EventID::FirebaseSignOut,
+              EventID::GetUserDatabaseFailure});
     }
     void StartServices() {
         FirebaseController::Instance()->Initialize();
@@ -67,9 +43,15 @@ struct CloudAccount : flow_test::FlowFixture {
         ASSERT_TRUE(Wait([] { return FirebaseController::Instance()->IsInitialized() &&
                                      FacebookController::Instance()->IsInitialized(); }));
     }
-    // Signs in through the login button's road and waits for the cloud sign-in.
+    // Signs in through the login button's road and waits for the cloud sign-in; on the shared
+    // server the sign-in screen asks first, and the player takes the guest account.
     void SignIn() {
         FacebookController::Instance()->SignIn();
+        if (eng::OnlineServices::UsesServer()) {
+            ASSERT_TRUE(Wait([this] { return Shown("UI_PopUp_SignIn"); })) << "no sign-in screen";
+            Frames(30);
+            ASSERT_TRUE(ui->Click(kPopups + "UI_PopUp_SignIn/Panel/ButtonGuest"));
+        }
         ASSERT_TRUE(Wait([this] { return Saw("FirebaseSignIn"); })) << "no cloud sign-in";
     }
     // The player's cloud copy as the database holds it now ("" when none).

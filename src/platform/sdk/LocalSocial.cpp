@@ -74,7 +74,7 @@ public:
         account_.loggedIn = true;
         SaveAccount(account_);
         Later([done] {
-            if (done) done({true, ""});
+            if (done) done({true, "", ""});
         });
     }
     void LogOut() override {
@@ -83,21 +83,21 @@ public:
     }
     void FetchName(std::function<void(const SocialResult&, const std::string&)> done) override {
         bool ok = IsLoggedIn();
-        Later([done, ok] { done({ok, ok ? "" : "not logged in"}, ok ? "Player" : ""); });
+        Later([done, ok] { done({ok, ok ? "" : "not logged in", ok ? "" : "unauthenticated"}, ok ? "Player" : ""); });
     }
     void FetchPicture(std::function<void(const SocialResult&, const std::string&)> done) override {
-        Later([done] { done({false, "a local account has no picture"}, ""); });
+        Later([done] { done({false, "a local account has no picture", "no_picture"}, ""); });
     }
     void FetchFriends(std::function<void(const SocialResult&, const std::string&)> done) override {
         bool ok = IsLoggedIn();
-        Later([done, ok] { done({ok, ok ? "" : "not logged in"}, R"({"data":[]})"); });
+        Later([done, ok] { done({ok, ok ? "" : "not logged in", ok ? "" : "unauthenticated"}, R"({"data":[]})"); });
     }
     void InviteFriend(const std::string&, std::function<void(const SocialResult&)> done) override {
         Later([done] {
-            if (done) done({false, "friends need the shared server"});
+            if (done) done({false, "friends need the shared server", "no_server"});
         });
     }
-    void SetCredentials(const std::string&, const std::string&) override {}
+    void SetCredentials(const std::string&, const std::string&, CredentialUse) override {}
 
 private:
     bool initialized_ = false;

@@ -47,6 +47,7 @@ ServerReply ServerClient::Call(const std::string& method, const std::string& pat
     ServerReply out;
     if (!r) {
         out.error = "the server did not answer (" + httplib::to_string(r.error()) + ")";
+        out.code = "unreachable";
         return out;
     }
     out.status = r->status;
@@ -54,8 +55,12 @@ ServerReply ServerClient::Call(const std::string& method, const std::string& pat
     out.body = nlohmann::json::parse(r->body, nullptr, false);
     if (!out.Ok()) {
         out.error = "the server answered " + std::to_string(r->status);
-        if (out.body.is_object() && out.body.contains("error") && out.body["error"].is_object())
-            out.error = out.body["error"].value("message", out.error);
+        out.code = "http_" + std::to_string(r->status);
+        if (out.body.is_object() && out.body.contains("error") && out.body["error"].is_object()) {
+            const nlohmann::json& e = out.body["error"];
+            if (e.contains("message") && e["message"].is_string()) out.error = e["message"].get<std::string>();
+            if (e.contains("code") && e["code"].is_string()) out.code = e["code"].get<std::string>();
+        }
     }
     return out;
 }

@@ -12,6 +12,7 @@ struct ServerReply {
     nlohmann::json body;
     std::string raw;
     std::string error;  // the server's message, or why there was no answer
+    std::string code;   // the server's error code, "unreachable" without an answer; empty on success
     bool Ok() const { return status >= 200 && status < 300; }
 };
 

@@ -1,6 +1,7 @@
 // The shared server's account service as the social login, and its cloud sign-in. The session
 // (account id, name, token) is kept in the encrypted store so that a launch finds the player
 // still logged in; the guest secret of this install is made once and kept there too.
+#include <openssl/crypto.h>
 #include <openssl/rand.h>
 
 #include <mutex>
@@ -32,6 +33,12 @@ std::string GuestSecret() {
     }
     SaveStore::Save(GuestSecretKey, secret);
     return secret;
+}
+
+// Overwrites a secret before its memory goes back to the heap.
+void Wipe(std::string& s) {
+    if (!s.empty()) OPENSSL_cleanse(s.data(), s.size());
+    s.clear();
 }
 
 template <typename F>
@@ -92,21 +99,32 @@ public:
     }
 
     void LogIn(std::function<void(const SocialResult&)> done) override {
-        const std::string secret = credentials_.first.empty() ? GuestSecret() : "";
-        auto creds = credentials_;
-        work_->Post([this, done, secret, creds] {
+        // The chosen account is used once: the password leaves this object with the request.
+        Choice choice = choice_;
+        Credentials creds = std::move(credentials_);
+        Wipe(credentials_.name);
+        Wipe(credentials_.password);
+        choice_ = Choice::None;
+        const std::string secret = choice == Choice::Named ? "" : GuestSecret();
+        work_->Post([this, done, secret, choice, creds = std::move(creds)]() mutable {
             ServerReply r;
-            if (!creds.first.empty()) {
-                nlohmann::json body{{"name", creds.first}, {"password", creds.second}};
-                r = client_.Call("POST", "/v1/accounts/login", body.dump());
-                if (r.status == 401) {
-                    ServerReply made = client_.Call("POST", "/v1/accounts/register", body.dump());
-                    if (made.Ok()) r = made;
+            if (choice == Choice::Named) {
+                std::string body = nlohmann::json{{"name", creds.name}, {"password", creds.password}}.dump();
+                if (creds.use != CredentialUse::Create) r = client_.Call("POST", "/v1/accounts/login", body);
+                const bool create = creds.use == CredentialUse::Create ||
+                                    (creds.use == CredentialUse::SignInOrCreate && r.status == 401);
+                if (create) {
+                    ServerReply made = client_.Call("POST", "/v1/accounts/register", body);
+                    // Sign-in-or-create keeps the login's answer when the name exists already.
+                    if (made.Ok() || creds.use == CredentialUse::Create) r = made;
                 }
+                Wipe(body);
+                Wipe(creds.password);
             } else {
                 r = client_.Call("POST", "/v1/accounts/guest", nlohmann::json{{"secret", secret}}.dump());
             }
-            SocialResult result{r.Ok() && r.body.is_object() && r.body.contains("token"), r.error};
+            SocialResult result{r.Ok() && r.body.is_object() && r.body.contains("token"), r.error, r.code};
+            if (!result.ok && result.code.empty()) result.code = "bad_reply";
             std::string session;
             if (result.ok) {
                 std::lock_guard<std::mutex> lock(mutex_);
@@ -132,27 +150,37 @@ public:
     }
     void FetchName(std::function<void(const SocialResult&, const std::string&)> done) override {
         Call("GET", "/v1/accounts/me", "", [done](const ServerReply& r) {
-            done({r.Ok(), r.error}, r.Ok() && r.body.is_object() ? r.body.value("name", "") : "");
+            done({r.Ok(), r.error, r.code}, r.Ok() && r.body.is_object() ? r.body.value("name", "") : "");
         });
     }
     void FetchPicture(std::function<void(const SocialResult&, const std::string&)> done) override {
         const std::string uid = UserId();
         if (uid.empty()) {
-            Later([done] { done({false, "not logged in"}, ""); });
+            Later([done] { done({false, "not logged in", "unauthenticated"}, ""); });
             return;
         }
         Call("GET", "/v1/accounts/" + EncodePathSegment(uid) + "/picture", "",
-             [done](const ServerReply& r) { done({r.Ok(), r.error}, r.Ok() ? r.raw : ""); });
+             [done](const ServerReply& r) { done({r.Ok(), r.error, r.code}, r.Ok() ? r.raw : ""); });
     }
     void FetchFriends(std::function<void(const SocialResult&, const std::string&)> done) override {
-        Call("GET", "/v1/friends", "", [done](const ServerReply& r) { done({r.Ok(), r.error}, r.Ok() ? r.raw : ""); });
+        Call("GET", "/v1/friends", "", [done](const ServerReply& r) { done({r.Ok(), r.error, r.code}, r.Ok() ? r.raw : ""); });
     }
     void InviteFriend(const std::string& name, std::function<void(const SocialResult&)> done) override {
         Call("POST", "/v1/friends/invite", nlohmann::json{{"name", name}}.dump(), [done](const ServerReply& r) {
-            if (done) done({r.Ok(), r.error});
+            if (done) done({r.Ok(), r.error, r.code});
         });
     }
-    void SetCredentials(const std::string& name, const std::string& password) override { credentials_ = {name, password}; }
+    void SetCredentials(const std::string& name, const std::string& password, CredentialUse use) override {
+        Wipe(credentials_.password);
+        credentials_ = {name, password, use};
+        choice_ = Choice::Named;
+    }
+    void UseGuest() override {
+        Wipe(credentials_.password);
+        credentials_ = {};
+        choice_ = Choice::Guest;
+    }
+    bool NeedsCredentials() const override { return !IsLoggedIn() && choice_ == Choice::None; }
 
 private:
     void Call(const std::string& method, const std::string& path, const std::string& body,
@@ -168,7 +196,13 @@ private:
     mutable std::mutex mutex_;
     bool initialized_ = false;
     std::string uid_, name_, token_;
-    std::pair<std::string, std::string> credentials_;
+    enum class Choice { None, Named, Guest };
+    struct Credentials {
+        std::string name, password;
+        CredentialUse use = CredentialUse::SignInOrCreate;
+    };
+    Choice choice_ = Choice::None;
+    Credentials credentials_;
     std::unique_ptr<WorkQueue> work_ = std::make_unique<WorkQueue>();
 };
 

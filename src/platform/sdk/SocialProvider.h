@@ -15,7 +15,13 @@ namespace eng {
 struct SocialResult {
     bool ok = false;
     std::string error;  // for the log; never holds a token or a password
+    // Why it failed, for the screens: the server's error code ("wrong_login", "name_taken",
+    // "rate_limited", "invalid_name", ...), "unreachable" when no server answered; empty on success.
+    std::string code;
 };
+
+// What a LogIn does with the name and password given to SetCredentials.
+enum class CredentialUse { SignInOrCreate, SignIn, Create };
 
 class SocialProvider {
 public:
@@ -36,8 +42,15 @@ public:
     virtual void FetchFriends(std::function<void(const SocialResult&, const std::string& rawJson)> done) = 0;
     // Makes the player with that name a friend (both list each other).
     virtual void InviteFriend(const std::string& playerName, std::function<void(const SocialResult&)> done) = 0;
-    // Use a named account at the next LogIn (or create it when it does not exist yet).
-    virtual void SetCredentials(const std::string& name, const std::string& password) = 0;
+    // Use a named account at the next LogIn (by default created when it does not exist yet). The
+    // password is held only until that LogIn has sent it.
+    virtual void SetCredentials(const std::string& name, const std::string& password,
+                                CredentialUse use = CredentialUse::SignInOrCreate) = 0;
+    // Use this install's guest account at the next LogIn.
+    virtual void UseGuest() {}
+    // True while logged out with no account chosen: the player must give a name and password (or
+    // choose the guest account) before a LogIn.
+    virtual bool NeedsCredentials() const { return false; }
 };
 
 struct CloudUserInfo {
