@@ -36,6 +36,8 @@ int StoredListenMode() { return eng::Prefs::GetInt(Pref::LISTEN_MODE, GameConfig
 void UISettingViewController::Start() {
     SetUpSoundStatus(eng::Prefs::GetInt(Pref::SOUND, Pref::SOUND_DEFAULT) == 0 ? 0 : 1);
     ShowListenMode(StoredListenMode());
+    // The first OnEnable may come before the buttons are set (a view built while shown).
+    UpdateSignIn();
 }
 
 void UISettingViewController::OnEnable() {

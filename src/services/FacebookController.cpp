@@ -233,8 +233,9 @@ void FacebookController::InviteFriends() {
         ShowLoginFailed();
         return;
     }
+    // Signed out, the caller tells the player to sign in first.
     if (!Provider().IsLoggedIn()) {
-        SignIn();
+        eng::Log::Info("Invite: not signed in");
         return;
     }
     UIPopUpInviteFriend::Open();

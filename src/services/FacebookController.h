@@ -45,7 +45,7 @@ public:
     void SignInWithPassword(const std::string& name, const std::string& password, bool createAccount, LoginDone done);
     void SignInAsGuest(LoginDone done);
     static void OpenSignInScreen();
-    // Opens the friends dialog while logged in; otherwise starts the sign-in.
+    // Opens the friends dialog while logged in (signed out, the caller asks the player to sign in).
     void InviteFriends();
     // Makes the player of that name a friend; both then list each other. Without `done`, a failure
     // opens a notice.

@@ -47,8 +47,13 @@ struct SignInScreen : account_test::AccountFixture<home_test::HomeFixture> {
                                      FacebookController::Instance()->IsInitialized(); }));
         OpenHome();
     }
-    bool SignedInCard() { return ui->IsActive(kCard + "SignedIn") && !ui->IsActive(kCard + "UIHomeFacebook"); }
-    bool SignedOutCard() { return ui->IsActive(kCard + "UIHomeFacebook") && !ui->IsActive(kCard + "SignedIn"); }
+    // The card's two states, also while its tab is hidden.
+    bool Shows(const std::string& path) {
+        eng::GameObject* o = ui->Find(path);
+        return o && o->activeSelf();
+    }
+    bool SignedInCard() { return Shows(kCard + "SignedIn") && !Shows(kCard + "UIHomeFacebook"); }
+    bool SignedOutCard() { return Shows(kCard + "UIHomeFacebook") && !Shows(kCard + "SignedIn"); }
     // A click that says what took it when it did not reach the button.
     void Press(const std::string& path) {
         ASSERT_TRUE(ui->Click(path)) << path << " is covered by " << ui->PathAt(ui->ScreenCenter(path));
@@ -83,8 +88,11 @@ struct SignInScreen : account_test::AccountFixture<home_test::HomeFixture> {
     void WaitSignedIn() {
         ASSERT_TRUE(Wait([this] { return Seen("FirebaseSignIn") > 0; })) << "no cloud sign-in";
         ASSERT_TRUE(Wait([this] { return log.Contains("Reload Game!!!"); })) << "no reload";
-        ASSERT_TRUE(Wait([this] { return ActiveScene() == SceneIDs::MenuHome && ui->Exists(kCard) && SignedInCard(); }));
+        ASSERT_TRUE(Wait([this] { return ActiveScene() == SceneIDs::MenuHome && ui->Exists(kCard + "SignedIn"); }));
         Seconds(0.5f);
+        EXPECT_FALSE(ScreenShown());
+        EXPECT_TRUE(FacebookController::Instance()->IsLogged());
+        if (UIMenuHomeController::currentTabViewIndex == UIMenuHomeController::TAB_ONLINE) EXPECT_TRUE(SignedInCard());
     }
 
     // Every file of the data folder as one text, to look for a secret in it.
@@ -121,7 +129,7 @@ TEST_F(SignInScreen, SignUpSignOutThenAWrongPasswordStaysSignedOutAndTheRightOne
     Press(kCard + "SignedIn/ButtonLogOut");
     ASSERT_TRUE(Wait([this] { return Seen("FirebaseSignOut") > 0; }));
     ASSERT_TRUE(Wait([&] { return log.Count("Reload Game!!!") > reloads; })) << "no reload";
-    ASSERT_TRUE(Wait([this] { return ActiveScene() == SceneIDs::MenuHome && ui->Exists(kCard) && SignedOutCard(); }));
+    ASSERT_TRUE(Wait([this] { return ActiveScene() == SceneIDs::MenuHome && ui->Exists(kCard + "SignedIn") && SignedOutCard(); }));
     Seconds(0.5f);
     EXPECT_FALSE(FacebookController::Instance()->IsLogged());
 
@@ -236,6 +244,22 @@ TEST_F(SignInScreen, TheFriendsDialogInvitesByNameAndBothSeeEachOther) {
     ASSERT_EQ(friends.status, 200);
     ASSERT_EQ(friends.body["data"].size(), 1u);
     EXPECT_EQ(friends.body["data"][0]["name"], "ann_player");
+}
+
+TEST_F(SignInScreen, TheSettingsButtonsGoThroughTheSignInScreenAndTheFriendsDialog) {
+    tambrel_test::ServerStack stack;
+    UIMenuHomeController::currentTabViewIndex = UIMenuHomeController::TAB_SETTING;
+    Start(stack.Url(0));
+    const std::string settings = "Canvas/Home/TabSetting/";
+    Press(settings + "ButtonSignIn");
+    ASSERT_TRUE(Wait([this] { return ScreenShown(); })) << "no sign-in screen";
+    Seconds(0.5f);
+    Submit("set_player", "settings-password", "ButtonCreateAccount");
+    WaitSignedIn();
+    ASSERT_TRUE(Wait([&] { return ui->IsActive(settings + "ButtonSignOut"); }));
+
+    Press(settings + "ButtonInviteFriends");
+    EXPECT_TRUE(Wait([this] { return ShownPopUp("UI_PopUp_InviteFriend") != nullptr; }));
 }
 
 TEST_F(SignInScreen, AloneTheCardSignsInTheLocalAccountWithoutTheScreenAndFriendsNeedTheServer) {
