@@ -92,7 +92,9 @@ struct SignInScreen : account_test::AccountFixture<home_test::HomeFixture> {
         Seconds(0.5f);
         EXPECT_FALSE(ScreenShown());
         EXPECT_TRUE(FacebookController::Instance()->IsLogged());
-        if (UIMenuHomeController::currentTabViewIndex == UIMenuHomeController::TAB_ONLINE) EXPECT_TRUE(SignedInCard());
+        if (UIMenuHomeController::currentTabViewIndex == UIMenuHomeController::TAB_ONLINE) {
+            EXPECT_TRUE(SignedInCard());
+        }
     }
 
     // Every file of the data folder as one text, to look for a secret in it.
