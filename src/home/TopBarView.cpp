@@ -12,7 +12,7 @@ using namespace eng::ui;
 
 namespace {
 
-constexpr float kBarHeight = 190;
+constexpr float kBarHeight = TopBarView::kHeight;
 
 // A rounded counter with an icon at its left and a value; the whole pill is a button.
 eng::Button* Counter(eng::GameObject* bar, const std::string& name, const std::string& icon, eng::Color iconColor,

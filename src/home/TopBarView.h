@@ -10,6 +10,8 @@ namespace Velmoor::Tambrel {
 class UIUserDisplay;
 
 struct TopBarView {
+    // The bar's height in reference pixels, from the top of the screen: what a scene under it keeps clear.
+    static constexpr float kHeight = 190;
     // Builds the bar as the canvas's next child (a full-screen node named "TopBar").
     static UIUserDisplay* Build(eng::GameObject* canvas);
     // The templates the bar opens; registered by Build, and by scenes that open them themselves.

@@ -3,10 +3,12 @@
 #include "core/EventDispatcher.h"
 #include "core/LoadingScreen.h"
 #include "core/ScaleWithScreen.h"
+#include "core/ScriptLocalization.h"
 #include "core/UIPopUpManager.h"
 #include "home/PopUpLook.h"
 #include "online/OnlineSceneController.h"
 #include "online/PhotonNetworkHelper.h"
+#include "platform/engine/Format.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/RectMask2D.h"
 #include "platform/ui/ScrollRect.h"
@@ -56,16 +58,16 @@ void RoomInfoItem::UpdateView(const eng::rooms::RoomInfo& room) {
     std::string status;
     bool picture = true;
     if (isQuickMatch) {
-        status = "Is Playing";
+        status = ScriptLocalization::Get("ROOM_STATUS_PLAYING");
         join = false;
         picture = false;
     } else if (!room.isOpen) {
-        status = "Is Playing";
+        status = ScriptLocalization::Get("ROOM_STATUS_PLAYING");
         join = false;
     } else if (room.playerCount >= 4) {
-        status = "Full";
+        status = ScriptLocalization::Get("ROOM_STATUS_FULL");
     } else {
-        status = "Joined: " + std::to_string(room.playerCount) + "/4";
+        status = eng::Format(ScriptLocalization::Get("ROOM_STATUS_JOINED"), room.playerCount);
     }
     if (txtStatus) txtStatus->text = status;
     if (btnJoinRoom) btnJoinRoom->gameObject()->SetActive(join);
@@ -100,7 +102,7 @@ eng::GameObject* RoomInfoItem::BuildRow(eng::GameObject* parent) {
     gem->raycastTarget = false;
     item->txtBet = AddText(go, "TextBet", "", 44, Palette::Text, eng::TextAnchor::MiddleLeft);
     item->txtBet->rectTransform()->Place({1, 0.5f}, {90, 60}, {-250, 0});
-    item->btnJoinRoom = AddButton(go, "ButtonJoin", "Join", {180, 100});
+    item->btnJoinRoom = Localize(AddButton(go, "ButtonJoin", "", {180, 100}), "ROOM_JOIN");
     eng::RectTransform::Of(item->btnJoinRoom->gameObject())->Place({1, 0.5f}, {180, 100}, {-110, 0});
     item->btnJoinRoom->onClick.AddListener(eng::Callback<>::Of(item, &RoomInfoItem::OnJoinRoom));
     return go;
@@ -167,7 +169,7 @@ CustomRoomController* CustomRoomController::Build(eng::GameObject* parent) {
     eng::GameObject* root = Node(parent, "CustomRoom");
     eng::RectTransform::Of(root)->Stretch(0, 0, 0, 260);
     auto* controller = root->AddComponent<CustomRoomController>();
-    eng::Text* title = AddText(root, "Title", "Rooms", 64);
+    eng::Text* title = Localize(AddText(root, "Title", "", 64), "BATTLE_ROOMS");
     title->fontStyle = eng::FontStyle::Bold;
     title->rectTransform()->Place({0.5f, 1}, {900, 100}, {0, -70});
 
@@ -186,14 +188,14 @@ CustomRoomController* CustomRoomController::Build(eng::GameObject* parent) {
     list->AddTemplate(ROOM_INFO_ITEM, &RoomInfoItem::BuildRow);
     controller->mLoopListView = list;
 
-    auto button = [&](const std::string& name, const std::string& label, float x, void (CustomRoomController::*fn)()) {
-        eng::Button* b = AddButton(root, name, label, {300, 130});
+    auto button = [&](const std::string& name, const char* term, float x, void (CustomRoomController::*fn)()) {
+        eng::Button* b = Localize(AddButton(root, name, "", {300, 130}), term);
         eng::RectTransform::Of(b->gameObject())->Place({0.5f, 0}, {300, 130}, {x, 150});
         b->onClick.AddListener(eng::Callback<>::Of(controller, fn));
     };
-    button("ButtonCreateRoom", "Create", -330, &CustomRoomController::OnButtonCreateRoom);
-    button("ButtonJoinRoom", "Join", 0, &CustomRoomController::OnButtonJoinRoom);
-    button("ButtonReload", "Reload", 330, &CustomRoomController::OnButtonReload);
+    button("ButtonCreateRoom", "ROOM_CREATE", -330, &CustomRoomController::OnButtonCreateRoom);
+    button("ButtonJoinRoom", "ROOM_JOIN", 0, &CustomRoomController::OnButtonJoinRoom);
+    button("ButtonReload", "ROOM_LIST_RELOAD", 330, &CustomRoomController::OnButtonReload);
     return controller;
 }
 
@@ -245,7 +247,7 @@ void CustomRoomController::RegisterTemplates() {
         eng::Templates::Register(CREATE_ROOM_TEMPLATE, [](eng::GameObject* parent) -> eng::GameObject* {
             eng::GameObject* root = PopUpLook::Root(parent, "UI_PopUp_CreateRoomOnline");
             auto* popup = root->AddComponent<UICreateRoomOnline>();
-            eng::GameObject* panel = PopUpLook::Panel(root, {940, 900}, "Create a room")->gameObject();
+            eng::GameObject* panel = PopUpLook::Panel(root, {940, 900}, ScriptLocalization::Get("ROOM_CREATE_TITLE"))->gameObject();
             popup->btnClosePopUp = PopUpLook::CloseButton(panel);
             popup->inputRoomName = AddField(panel, "InputRoomName", UICreateRoomOnline::defaultRoomName, {0, 180});
             popup->inputRoomName->onValueChanged.AddListener(
@@ -274,7 +276,7 @@ void CustomRoomController::RegisterTemplates() {
                 popup->btnBetSelected.push_back(ring);
             }
             tab->gameObject()->SetActive(false);
-            eng::Button* create = AddButton(panel, "ButtonCreate", "Create", {420, 130});
+            eng::Button* create = Localize(AddButton(panel, "ButtonCreate", "", {420, 130}), "ROOM_CREATE");
             eng::RectTransform::Of(create->gameObject())->Place({0.5f, 0}, {420, 130}, {0, 110});
             create->onClick.AddListener(eng::Callback<>::Of(popup, &UICreateRoomOnline::OnCreateRoom));
             return root;
@@ -283,13 +285,13 @@ void CustomRoomController::RegisterTemplates() {
         eng::Templates::Register(JOIN_ROOM_TEMPLATE, [](eng::GameObject* parent) -> eng::GameObject* {
             eng::GameObject* root = PopUpLook::Root(parent, "UI_PopUp_JoinRoom");
             auto* popup = root->AddComponent<UIPopUpJoinRoom>();
-            eng::GameObject* panel = PopUpLook::Panel(root, {940, 640}, "Join a room")->gameObject();
+            eng::GameObject* panel = PopUpLook::Panel(root, {940, 640}, ScriptLocalization::Get("ROOM_JOIN_TITLE"))->gameObject();
             popup->btnClosePopUp = PopUpLook::CloseButton(panel);
-            popup->txtRoomName = AddField(panel, "InputRoomName", "Room number", {0, 60});
+            popup->txtRoomName = AddField(panel, "InputRoomName", ScriptLocalization::Get("ROOM_NUMBER_HINT"), {0, 60});
             popup->txtRoomName->contentType = eng::InputField::ContentType::IntegerNumber;
             popup->txtRoomName->characterLimit = 3;
             popup->txtRoomName->onValueChanged.AddListener([popup](const std::string& s) { popup->OnChangeRoomName(s); });
-            eng::Button* join = AddButton(panel, "ButtonJoin", "Join", {420, 130});
+            eng::Button* join = Localize(AddButton(panel, "ButtonJoin", "", {420, 130}), "ROOM_JOIN");
             eng::RectTransform::Of(join->gameObject())->Place({0.5f, 0}, {420, 130}, {0, 100});
             join->onClick.AddListener(eng::Callback<>::Of(popup, &UIPopUpJoinRoom::OnJoinRoom));
             return root;

@@ -24,13 +24,15 @@ void OnlineScene::Build(eng::Scene&) {
     auto* scene = root->AddComponent<OnlineSceneController>();
 
     eng::Button* back = AddButton(root, "ButtonExit", "", {120, 120}, Palette::PanelLight, "circle");
-    eng::RectTransform::Of(back->gameObject())->Place({0, 1}, {120, 120}, {90, -90});
+    // The shared top bar covers the top of the screen: this scene's own top row starts below it.
+    const float top = -TopBarView::kHeight;
+    eng::RectTransform::Of(back->gameObject())->Place({0, 1}, {120, 120}, {60, top - 30});
     eng::Image* backIcon = AddImage(back->gameObject(), "Icon", "icon_back", Palette::Text);
     backIcon->rectTransform()->sizeDelta = {64, 64};
     backIcon->raycastTarget = false;
     back->onClick.AddListener(eng::Callback<>::Of(scene, &OnlineSceneController::OnButtonExit));
     eng::Button* home = AddButton(root, "ButtonHome", "", {120, 120}, Palette::PanelLight, "circle");
-    eng::RectTransform::Of(home->gameObject())->Place({1, 1}, {120, 120}, {-90, -90});
+    eng::RectTransform::Of(home->gameObject())->Place({1, 1}, {120, 120}, {-60, top - 30});
     eng::Image* homeIcon = AddImage(home->gameObject(), "Icon", "icon_home", Palette::Text);
     homeIcon->rectTransform()->sizeDelta = {64, 64};
     homeIcon->raycastTarget = false;
@@ -40,17 +42,17 @@ void OnlineScene::Build(eng::Scene&) {
     eng::GameObject* waiting = Node(root, "PlayerWaiting");
     eng::RectTransform::Of(waiting)->Stretch();
     scene->playerWaitingScene = waiting;
-    eng::Text* roomLabel = AddText(waiting, "TextRoomLabel", "Room", 40, Palette::TextMuted);
-    roomLabel->rectTransform()->Place({0.5f, 1}, {600, 60}, {0, -70});
+    eng::Text* roomLabel = Localize(AddText(waiting, "TextRoomLabel", "", 40, Palette::TextMuted), "ROOM_LABEL");
+    roomLabel->rectTransform()->Place({0.5f, 1}, {600, 60}, {0, top - 30});
     scene->txtRoomId = AddText(waiting, "TextRoomId", "", 72, Palette::Accent);
     scene->txtRoomId->fontStyle = eng::FontStyle::Bold;
-    scene->txtRoomId->rectTransform()->Place({0.5f, 1}, {600, 100}, {0, -140});
+    scene->txtRoomId->rectTransform()->Place({0.5f, 1}, {600, 100}, {0, top - 90});
     scene->uIPlayerInformationList = UIPlayerInformationList::Build(waiting);
 
     eng::GameObject* randomView = Node(waiting, "RandomBattle");
     eng::RectTransform::Of(randomView)->Stretch();
     scene->randomBattleScene = randomView;
-    eng::Text* finding = AddText(randomView, "TextFinding", "Looking for players...", 48);
+    eng::Text* finding = Localize(AddText(randomView, "TextFinding", "", 48), "LOOKING_FOR_PLAYERS");
     finding->rectTransform()->Place({0.5f, 0}, {1000, 80}, {0, 420});
     scene->txtCountDown = AddText(randomView, "TextCountDown", "", 56, Palette::Accent);
     scene->txtCountDown->fontStyle = eng::FontStyle::Bold;
@@ -61,7 +63,7 @@ void OnlineScene::Build(eng::Scene&) {
     eng::GameObject* customView = Node(waiting, "CustomBattle");
     eng::RectTransform::Of(customView)->Stretch();
     scene->customBattleScene = customView;
-    eng::Button* play = AddButton(customView, "ButtonPlayGame", "Play", {460, 140});
+    eng::Button* play = Localize(AddButton(customView, "ButtonPlayGame", "", {460, 140}), "PLAY");
     eng::RectTransform::Of(play->gameObject())->Place({0.5f, 0}, {460, 140}, {0, 360});
     play->onClick.AddListener(eng::Callback<>::Of(scene, &OnlineSceneController::OnButtonPlayGame));
     waiting->SetActive(false);

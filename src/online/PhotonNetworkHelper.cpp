@@ -4,6 +4,7 @@
 #include "core/GameConfig.h"
 #include "core/GameManager.h"
 #include "core/LoadingScreen.h"
+#include "core/ScriptLocalization.h"
 #include "core/Shared.h"
 #include "online/OnlineSceneController.h"
 #include "platform/engine/Engine.h"
@@ -94,7 +95,7 @@ void PhotonNetworkHelper::CreateRoom(const std::string& description, int betQual
     StoreDataModel& store = GameManager::Instance()->StoreData();
     int song = store.GetSongRandom();
     if (song == StoreDataModel::None) {
-        FailCreate("There is no song to battle on.");
+        FailCreate(ScriptLocalization::Get("NO_BATTLE_SONG"));
         return;
     }
     Props props{{IS_RANDOM_MATCH, isRandomMatch}, {SONG_ID, song}, {ROOM_DESCRIPTION, description}, {DIAMOND, betQuality}};
@@ -102,7 +103,7 @@ void PhotonNetworkHelper::CreateRoom(const std::string& description, int betQual
 
     std::string name = DrawRoomName(Network().RoomList(), creating_.triedNames);
     if (name.empty()) {
-        FailCreate("Every room number is taken. Try again later.");
+        FailCreate(ScriptLocalization::Get("ROOM_NUMBERS_TAKEN"));
         return;
     }
     creating_.triedNames.insert(name);

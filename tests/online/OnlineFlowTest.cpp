@@ -281,3 +281,22 @@ TEST_F(OnlineFlowTest, NameListsDropEmptyEntriesAndCarriageReturns) {
 }
 
 }  // namespace
+
+TEST_F(OnlineFlowTest, TheWaitingRoomsTopRowAndCardsLeaveEachOtherRoom) {
+    OpenOnline(true);
+    Seconds(0.5f);
+    auto rect = [](const char* path) {
+        eng::GameObject* go = eng::GameObject::Find(path);
+        EXPECT_TRUE(go) << path;
+        return go ? eng::RectTransform::Of(go)->screenRect() : eng::Rect{};
+    };
+    const eng::Rect bar = rect("Canvas/TopBar/Bar");
+    ASSERT_FALSE(bar.Empty());
+    for (const char* below : {"Canvas/Online/ButtonExit", "Canvas/Online/ButtonHome",
+                              "Canvas/Online/PlayerWaiting/TextRoomLabel", "Canvas/Online/PlayerWaiting/TextRoomId"})
+        EXPECT_TRUE(bar.Intersect(rect(below)).Empty()) << below << " is under the top bar";
+    // The player's own card (the others are laid out alike).
+    const eng::Rect avatar = rect("Canvas/Online/PlayerWaiting/PlayerCards/Card0/Avatar");
+    EXPECT_TRUE(avatar.Intersect(rect("Canvas/Online/PlayerWaiting/PlayerCards/Card0/TextName")).Empty())
+        << "the name covers the picture";
+}

@@ -63,6 +63,17 @@ Button* AddButton(GameObject* parent, const std::string& name, const std::string
     return b;
 }
 
+Text* Localize(Text* text, const std::string& term) {
+    text->gameObject()->AddComponent<LocalizedText>()->SetTerm(term);
+    return text;
+}
+
+Button* Localize(Button* button, const std::string& term) {
+    if (GameObject* label = button->gameObject()->FindChild("Text"))
+        if (auto* text = label->GetComponent<Text>()) Localize(text, term);
+    return button;
+}
+
 Image* AddPanel(GameObject* parent, const std::string& name, Vec2 size, Color color) {
     Image* img = AddImage(parent, name, "rounded_large", color);
     img->rectTransform()->sizeDelta = size;

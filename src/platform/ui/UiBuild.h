@@ -38,6 +38,9 @@ Text* AddText(GameObject* parent, const std::string& name, const std::string& te
 // A rounded button with a bold label in a child named "Text".
 Button* AddButton(GameObject* parent, const std::string& name, const std::string& label, Vec2 size = {420, 130},
                   Color color = Palette::Accent, const std::string& sprite = "rounded");
+// The text shows a localised term, again whenever the language changes; a button, its label.
+Text* Localize(Text* text, const std::string& term);
+Button* Localize(Button* button, const std::string& term);
 // A progress bar that shows a value 0..1: a pill track with a filled pill, on a slider the player
 // cannot move. Place it through the slider's RectTransform.
 Slider* AddProgressBar(GameObject* parent, const std::string& name, Color track = Palette::PanelDark,
