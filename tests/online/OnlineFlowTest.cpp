@@ -296,7 +296,7 @@ TEST_F(OnlineFlowTest, TheWaitingRoomsTopRowAndCardsLeaveEachOtherRoom) {
                               "Canvas/Online/PlayerWaiting/TextRoomLabel", "Canvas/Online/PlayerWaiting/TextRoomId"})
         EXPECT_TRUE(bar.Intersect(rect(below)).Empty()) << below << " is under the top bar";
     // The player's own card (the others are laid out alike).
-    const eng::Rect avatar = rect("Canvas/Online/PlayerWaiting/PlayerCards/Card0/Avatar");
+    const eng::Rect avatar = rect("Canvas/Online/PlayerWaiting/PlayerCards/Card0/AvatarFrame");
     EXPECT_TRUE(avatar.Intersect(rect("Canvas/Online/PlayerWaiting/PlayerCards/Card0/TextName")).Empty())
         << "the name covers the picture";
 }
