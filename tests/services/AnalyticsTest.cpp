@@ -3,6 +3,7 @@
 // headless from the first launch to its result, and the server's route that keeps them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <set>
@@ -248,7 +249,12 @@ TEST_F(AnalyticsGame, WithTheServerTheSameEventsArriveInTheStream) {
     const auto fromStream = EngineNames(Stream(stack), "sink");
     std::string all;
     for (const auto& n : fromStream) all += n + " ";
-    EXPECT_TRUE(InOrder(fromStream, Expected())) << all;
+    // The server's remote values may answer after the first launch's wait, which the manual clock
+    // runs through in no real time, so the listen-mode event has no fixed place here.
+    std::vector<std::string> expected = Expected();
+    expected.erase(std::remove(expected.begin(), expected.end(), "cfg_listen_mode"), expected.end());
+    EXPECT_TRUE(InOrder(fromStream, expected)) << all;
+    EXPECT_NE(std::find(fromStream.begin(), fromStream.end(), "cfg_listen_mode"), fromStream.end()) << all;
     EXPECT_EQ(fromStream, fromFile);
     Shutdown();
     eng::AnalyticsService::Reset();
