@@ -34,6 +34,9 @@ struct GameplayBridge {
     static inline std::function<void(int skinId)> OnChangeThemesInGame;
     // A notification popup is open: the start tile ignores taps.
     static inline std::function<bool()> IsShowingNotification;
+    // A press at this screen point is on a menu over the board (the skin chooser, its purchase):
+    // the start tile leaves it to the menu.
+    static inline std::function<bool(float x, float y)> IsPressOnMenu;
     // A rewarded video is ready (the continue offer needs one unless remote configuration forces it).
     static inline std::function<bool()> HasVideoRewarded;
     // The ad provider has answered whether a rewarded video can come; empty: there is no
@@ -108,6 +111,7 @@ struct GameplayBridge {
         LogAchievement = nullptr;
         OnChangeThemesInGame = nullptr;
         IsShowingNotification = nullptr;
+        IsPressOnMenu = nullptr;
         HasVideoRewarded = nullptr;
         HasRewardedVideoAnswer = nullptr;
         songAudio = {};

@@ -7,6 +7,7 @@
 #include "gameplay/NoteSimple.h"
 #include "gameplay/SpeedGameController.h"
 #include "gameplay/TambrelGamePlay.h"
+#include "gameplay/TileSkinCatalog.h"
 #include "gameplay/TileSprites.h"
 #include "platform/physics/Physics2D.h"
 #include "platform/render/SpriteRenderer.h"
@@ -114,15 +115,22 @@ eng::GameObject* MakeBurst(eng::GameObject* parent, const std::string& name, Boa
     return go;
 }
 
-// The background: a soft vertical gradient, four columns parted by thin light lines, and the
-// play line of the Auto listen mode.
-eng::GameObject* MakeBackground() {
+// The pictures keep their 9:16 shape and cover boards up to 24 units high.
+constexpr float kBackgroundHeight = 24, kBackgroundWidth = kBackgroundHeight * 9 / 16;
+
+// The background: the skin's three pictures (the first shows), four columns parted by thin
+// light lines.
+eng::GameObject* MakeBackground(std::array<eng::SpriteRenderer*, 3>& pictures) {
     eng::GameObject* bg = eng::GameObject::Create("Background");
     bg->localPosition = {0, 0, 20};
-    auto* fill = Look(bg, "Gradient", "", {BoardCameraFit::BoardWidth * 3, 80}, -100);
-    fill->gameObject()->localPosition = {0, 0, 1};
-    fill->color = eng::Color::Rgba8(44, 34, 104);
-    fill->gradientBottom = eng::Color::Rgba8(150, 106, 190);
+    const auto& skin = TileSkins::Default();
+    TileSkinCatalog::EnsureArt(skin.ID);
+    for (int i = 0; i < 3; ++i) {
+        auto* picture = Look(bg, ("BG" + std::to_string(i)).c_str(), skin.BGInGame[static_cast<size_t>(i)],
+                             {kBackgroundWidth, kBackgroundHeight}, -100 + i, i == 0);
+        picture->gameObject()->localPosition = {0, 0, 1};
+        pictures[static_cast<size_t>(i)] = picture;
+    }
     for (int c = 1; c < 4; ++c) {
         auto* line = Look(bg, "Column", "", {0.035f, 80}, -90, true, eng::Color(1, 1, 1, 0.22f));
         line->gameObject()->localPosition = {(static_cast<float>(c) - 2) * W, 0, 0};
@@ -159,17 +167,19 @@ void RegisterTileTemplates() {
     });
 }
 
+void AddNoteTilesItem(eng::ObjectPool& pool, const std::string& name, int preload, int hardLimit) {
+    eng::PoolItem it;
+    it.name = name;
+    it.build = [name](eng::GameObject* parent) { return eng::Templates::Instantiate(name, parent); };
+    it.preload = preload;
+    it.hardLimit = hardLimit;
+    it.allowMore = true;
+    it.category = "NoteTiles";
+    pool.AddItem(std::move(it));
+}
+
 void AddTilePoolItems(eng::ObjectPool& pool) {
-    auto item = [&pool](const std::string& name, int preload, int hardLimit) {
-        eng::PoolItem it;
-        it.name = name;
-        it.build = [name](eng::GameObject* parent) { return eng::Templates::Instantiate(name, parent); };
-        it.preload = preload;
-        it.hardLimit = hardLimit;
-        it.allowMore = true;
-        it.category = "NoteTiles";
-        pool.AddItem(std::move(it));
-    };
+    auto item = [&pool](const std::string& name, int preload, int hardLimit) { AddNoteTilesItem(pool, name, preload, hardLimit); };
     item(TambrelGamePlay::NOTE_NORMAL, 12, 0);
     item(TambrelGamePlay::NOTE_LONG, 6, 0);
     item(TambrelGamePlay::NOTE_BIG, 2, 0);
@@ -180,6 +190,8 @@ void AddTilePoolItems(eng::ObjectPool& pool) {
 
 GameplayBoard BuildGameplayBoard() {
     RegisterTileTemplates();
+    // A new board starts with the default skin's long tiles; the skin chooser applies its own.
+    TambrelGamePlay::SIZE_TAIL_X = TileSkins::Default().SizeTailX;
     GameplayBoard b;
 
     eng::GameObject* cam = eng::GameObject::Create("Main Camera");
@@ -187,7 +199,7 @@ GameplayBoard BuildGameplayBoard() {
     b.camera = cam->AddComponent<eng::Camera>();
     b.camera->backgroundColor = eng::Color::Rgba8(30, 22, 70);
     cam->AddComponent<BoardCameraFit>();
-    MakeBackground();
+    MakeBackground(b.backgrounds);
 
     eng::GameObject* root = eng::GameObject::Create("GamePlay");
     b.game = root->AddComponent<TambrelGamePlay>();

@@ -6,6 +6,9 @@
 #include "core/UIPopUpManager.h"
 #include "gameplay/GameplayBridge.h"
 #include "gameplay/GameplayScene.h"
+#include "gameplay/MainGameSceneManager.h"
+#include "gameplay/TambrelGamePlay.h"
+#include "gameplay/ThemesInGameController.h"
 #include "gameplay/UIMainGameController.h"
 #include "gameplay/UIMainGameView.h"
 #include "gameplay/UIPopUpContinue.h"
@@ -17,8 +20,10 @@
 #include "platform/render/Screen.h"
 #include "platform/storage/Prefs.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/EventSystem.h"
 #include "platform/ui/RectTransform.h"
 #include "services/AdsController.h"
+#include "services/GameAnalyser.h"
 #include "services/UIBannerAutoResize.h"
 #include "songs/SongUploader.h"
 
@@ -75,9 +80,16 @@ void MainGameScene::ConnectBridge() {
     SongUploader::ConnectPlayback();
     GameplayBridge::ClearBackKeyStack = [] { GameManager::Instance()->ClearButtonBackAction(); };
     // While a notice or the endless question is open the start tile waits.
+    GameplayBridge::OnChangeThemesInGame = [](int skinId) { GameAnalyser::Instance()->OnChangeThemesInGame(skinId); };
     GameplayBridge::IsShowingNotification = [] {
         auto* popups = UIPopUpManager::Instance();
         return (popups && popups->isShowNotifi) || UIPopupQuestionEndlessMode::IsShowing();
+    };
+    GameplayBridge::IsPressOnMenu = [](float x, float y) {
+        for (eng::GameObject* g = eng::EventSystem::Get().Raycast({x, y}); g; g = g->parent())
+            if (g->GetComponent<ThemesInGameController>() || g->GetComponent<UIPopUpBuyThemesInGame>() || g->GetComponent<UIPopUpCoin>())
+                return true;
+        return false;
     };
     GameplayBridge::HasVideoRewarded = [] { return AdsController::HasVideoRewawrded(); };
     GameplayBridge::HasRewardedVideoAnswer = [] { return AdsController::HasRewardedVideoAnswer(); };
@@ -132,7 +144,7 @@ void MainGameScene::ConnectBridge() {
     };
 }
 
-void MainGameScene::Build(eng::Scene& scene) {
+void MainGameScene::Build(eng::Scene&) {
     ConnectBridge();
     UIPopUpContinue::RegisterTemplate();
     UITip0::RegisterTemplate();
@@ -142,8 +154,12 @@ void MainGameScene::Build(eng::Scene& scene) {
     // The popup layer first: the scene flow may open a popup before its first frame.
     UIPopUpManager::AddTo(eng::ui::MakeCanvas("Canvas", 10));
     BuildBannerLayout();
-    BuildMainGameScene(scene);
-    BuildInGameDisplay();
+    GameplayBoard board = BuildGameplayBoard();
+    board.game->gameObject()->AddComponent<MainGameSceneManager>();
+    UIMainGameController* hud = BuildInGameDisplay();
+    ThemesInGameController* skins = ThemesInGameController::Build(hud->gameObject(), board.backgrounds);
+    hud->themesUISlected = skins->gameObject();
+    hud->m_objBottomNeedResize.push_back(skins->gameObject());
 }
 
 }  // namespace Velmoor::Tambrel

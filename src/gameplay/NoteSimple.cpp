@@ -512,8 +512,10 @@ void NoteBig::ChangeThemes(const ThemesInGameDataModel& skin) {
 
 // ---- Start tile ------------------------------------------------------------------------------
 
-void NoteStart::OnPress(const TouchCover* /*touch*/, const eng::Vec3* /*touchPos*/) {
+void NoteStart::OnPress(const TouchCover* touch, const eng::Vec3* /*touchPos*/) {
     if (GameplayBridge::IsShowingNotification && GameplayBridge::IsShowingNotification()) return;
+    // A press on the skin chooser or its purchase over the start tile is theirs, not the board's.
+    if (touch && GameplayBridge::IsPressOnMenu && GameplayBridge::IsPressOnMenu(touch->position.x, touch->position.y)) return;
     GameplayBridge::Call(GameplayBridge::OnChangeThemesInGame, TileSkins::Current().ID);
     if (TambrelGamePlay* g = Game()) g->StartGame(-1);
     isClickable = false;

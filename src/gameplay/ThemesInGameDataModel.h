@@ -2,9 +2,17 @@
 // A tile skin: the sprites the tile kinds show, their hit and hold effects (pool items by name; an
 // empty name is no effect) and the tail width of long tiles. The default skin is drawn by code;
 // the skin chooser of the game scene sets another one as the current skin.
+#include <array>
 #include <string>
 
 namespace Velmoor::Tambrel {
+
+enum class PriceThemesType { None = 0, Diamond = 1, Coin = 2, Ads = 3, Free = 4 };
+
+struct PriceThemes {
+    int Price = 0;
+    PriceThemesType PriceType = PriceThemesType::Coin;
+};
 
 // The hit effect of a normal tile.
 enum class EffectHit { None = 0, Broken = 1, MusicNote = 2, CircleHit = 3 };
@@ -12,7 +20,15 @@ enum class EffectHit { None = 0, Broken = 1, MusicNote = 2, CircleHit = 3 };
 struct ThemesInGameDataModel {
     int ID = 0;
     bool IsFree = true;
+    PriceThemes Prices{0, PriceThemesType::Free};
     float SizeTailX = 2.7f;
+    // The name the skin row shows.
+    std::string Title = "Midnight";
+
+    // The game's three background pictures (the first shows; the others are for a change of
+    // background during a game) and the picture of the skin's button.
+    std::array<std::string, 3> BGInGame{"bg_game_0_0", "bg_game_0_1", "bg_game_0_2"};
+    std::string Preview = "skin_preview_0";
 
     // Sprites by name.
     std::string NoteStart = "tile_start";

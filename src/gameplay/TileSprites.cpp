@@ -17,19 +17,6 @@ eng::SpritePtr Panel(Color fill, Color edge, float edgeWidth = 0) {
     return eng::Sprite::Create(t, {}, {0.5f, 0.0f}, 100, {32, 32, 32, 32});
 }
 
-// A disc fading from its centre to its rim.
-eng::SpritePtr Glow(Color c) {
-    const int n = 128;
-    auto t = eng::Texture::Create(n, n);
-    for (int y = 0; y < n; ++y)
-        for (int x = 0; x < n; ++x) {
-            float dx = (static_cast<float>(x) + 0.5f) / n * 2 - 1, dy = (static_cast<float>(y) + 0.5f) / n * 2 - 1;
-            float d = std::sqrt(dx * dx + dy * dy);
-            float a = d >= 1 ? 0 : (1 - d) * (1 - d);
-            t->SetPixel(x, y, c.WithAlpha(c.a * a));
-        }
-    return eng::Sprite::Create(t, {}, {0.5f, 0.5f}, 100);
-}
 
 eng::SpritePtr Disc(Color fill, Color ring, float ringWidth) {
     const int n = 96;
@@ -75,7 +62,20 @@ void TileSprites::Register() {
     reg("tile_dot", Disc(hold, hold, 0));
     reg("tile_tail", Pill(hold.WithAlpha(0.85f)));
     reg("tile_line", Plain(Color(1, 1, 1, 1)));
-    reg("tile_hold_glow", Glow(hold));
+    reg("tile_hold_glow", TileSprites::Glow(hold));
+}
+
+eng::SpritePtr TileSprites::Glow(eng::Color c) {
+    const int n = 128;
+    auto t = eng::Texture::Create(n, n);
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x) {
+            float dx = (static_cast<float>(x) + 0.5f) / n * 2 - 1, dy = (static_cast<float>(y) + 0.5f) / n * 2 - 1;
+            float d = std::sqrt(dx * dx + dy * dy);
+            float a = d >= 1 ? 0 : (1 - d) * (1 - d);
+            t->SetPixel(x, y, c.WithAlpha(c.a * a));
+        }
+    return eng::Sprite::Create(t, {}, {0.5f, 0.5f}, 100);
 }
 
 }  // namespace Velmoor::Tambrel

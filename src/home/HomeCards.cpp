@@ -12,6 +12,7 @@
 #include "home/ScrollHomeController.h"
 #include "home/UIBoardHomeController.h"
 #include "home/UIUserDisplay.h"
+#include "progression/UIWheelOfFortuneHome.h"
 #include "platform/engine/Log.h"
 #include "platform/host/Host.h"
 #include "platform/storage/Prefs.h"
@@ -162,6 +163,18 @@ struct CardParts {
     eng::Image* icon;
 };
 
+// A round red badge at the top right corner of its parent; its text is the count.
+eng::Text* CountBadge(eng::GameObject* parent) {
+    eng::Image* pill = AddImage(parent, "Count", "circle", Palette::Negative);
+    pill->raycastTarget = false;
+    pill->rectTransform()->Place({1, 1}, {58, 58}, {6, 6});
+    eng::Text* count = AddText(pill->gameObject(), "Text", "", 32, Palette::Text);
+    count->fontStyle = eng::FontStyle::Bold;
+    count->raycastTarget = false;
+    count->rectTransform()->Stretch();
+    return count;
+}
+
 // A rounded card: a round icon at its left, a title and a line of text, and a button at its right.
 CardParts Card(eng::GameObject* parent, const std::string& name, float height, const std::string& icon, eng::Color iconColor,
                const std::string& titleTerm, const std::string& textTerm, const std::string& buttonTerm,
@@ -218,15 +231,10 @@ void HomeCards::RegisterTemplates() {
         card->btnViewAds = c.button;
         card->sprBtnAds = {eng::SpriteLibrary::Get("rounded"), eng::SpriteLibrary::Get("rounded")};
         card->colorBtnAds = {Palette::Accent, Palette::PanelDark};
-        eng::Image* pill = AddImage(c.icon->gameObject()->parent(), "Count", "circle", Palette::Negative);
-        pill->raycastTarget = false;
-        pill->rectTransform()->Place({1, 1}, {58, 58}, {6, 6});
-        eng::Text* count = AddText(pill->gameObject(), "Text", "", 32, Palette::Text);
-        count->fontStyle = eng::FontStyle::Bold;
-        count->raycastTarget = false;
-        count->rectTransform()->Stretch();
+        eng::Text* count = CountBadge(c.icon->gameObject()->parent());
+        eng::GameObject* pill = count->gameObject()->parent();
         card->txtNumberAvailableAds = count;
-        card->objCountBadge = pill->gameObject();
+        card->objCountBadge = pill;
         card->diamondPos = c.icon->gameObject();
         return c.root;
     });
@@ -258,11 +266,44 @@ void HomeCards::RegisterTemplates() {
     });
     Register(ScrollHomeController::CARD_LEADERBOARD, [](eng::GameObject* parent) { return UIHomeLeaderboard::Build(parent, 980); });
     Register(ScrollHomeController::CARD_SPIN, [](eng::GameObject* parent) {
-        CardParts c = Card(parent, "UIHomeSpin", kCardHeight, "icon_gift", Palette::Accent, "LUCKY_WHEEL", "LUCKY_WHEEL_TEXT", "SPIN",
+        CardParts c = Card(parent, "UIHomeSpin", kCardHeight, "icon_star", Palette::Accent, "LUCKY_WHEEL", "LUCKY_WHEEL_TEXT", "SPIN_FREE",
                            "icon_play", Palette::Accent);
-        c.button->onClick.AddListener([] {
-            if (auto* board = UIBoardHomeController::Instance()) board->OnButtonWheelForturn();
-        });
+        auto* card = c.root->AddComponent<UIWheelOfFortuneHome>();
+        c.button->gameObject()->SetName("ButtonFree");
+        card->btnFree = c.button;
+        card->txtTitle = c.root->FindChild("TextDescription")->GetComponent<eng::Text>();
+        // The video spin: the same place as the free one, with the spins left on a badge.
+        eng::Button* ads = AddButton(c.root, "ButtonViewAds", "", {240, 110}, Palette::Positive);
+        eng::RectTransform::Of(ads->gameObject())->Place({1, 0.5f}, {240, 110}, {-28, 0});
+        eng::Image* video = AddImage(ads->gameObject(), "Icon", "icon_video", Palette::Text);
+        video->raycastTarget = false;
+        video->rectTransform()->Place({0, 0.5f}, {54, 54}, {20, 0});
+        auto* label = ads->gameObject()->FindChild("Text")->GetComponent<eng::Text>();
+        label->rectTransform()->Stretch(78, 6, 12, 6);
+        label->gameObject()->AddComponent<eng::LocalizedText>()->SetTerm("SPIN");
+        eng::Text* count = CountBadge(ads->gameObject());
+        card->btnViewAds = ads;
+        card->txtAdsAvailable = count;
+        card->sprBtnAds[0] = Palette::Positive;
+        card->sprBtnAds[1] = Palette::PanelLight;
+        // The rest: "Next spin in" and the time, where the line of text is while the wheel is ready.
+        eng::GameObject* rest = Node(c.root, "Countdown");
+        eng::RectTransform::Of(rest)->Place({0, 0.5f}, {480, 60}, {184, -34});
+        eng::Text* next = AddText(rest, "TextNext", "", 32, Palette::TextMuted, eng::TextAnchor::MiddleLeft);
+        next->raycastTarget = false;
+        next->rectTransform()->Place({0, 0.5f}, {250, 60}, {0, 0});
+        next->gameObject()->AddComponent<eng::LocalizedText>()->SetTerm("NEXT_SPIN_IN");
+        eng::Text* time = AddText(rest, "TextTimeRemaining", "", 38, Palette::Accent, eng::TextAnchor::MiddleLeft);
+        time->fontStyle = eng::FontStyle::Bold;
+        time->raycastTarget = false;
+        time->rectTransform()->Place({0, 0.5f}, {220, 60}, {250, 0});
+        card->txtTimeRemaining = time;
+        rest->SetActive(false);
+        ads->gameObject()->SetActive(false);
+        for (eng::Button* b : {c.button, ads})
+            b->onClick.AddListener([card = eng::Ref<UIWheelOfFortuneHome>(card)] {
+                if (auto* x = card.Get()) x->OnButtonSpin();
+            });
         return c.root;
     });
     Register(ScrollHomeController::CARD_MINIGAME, [](eng::GameObject* parent) {

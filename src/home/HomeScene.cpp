@@ -8,6 +8,8 @@
 #include "home/HomeCards.h"
 #include "home/HomeTabViews.h"
 #include "home/ParticleController.h"
+#include "progression/HomeThemes.h"
+#include "progression/UIThemesSelected.h"
 #include "home/ScrollHomeController.h"
 #include "home/TopBarView.h"
 #include "home/UIBoardHomeController.h"
@@ -60,8 +62,8 @@ eng::Button* BoardButton(eng::GameObject* parent, const std::string& name, const
     label->horizontalOverflow = eng::Text::HorizontalWrap::Overflow;
     label->resizeTextForBestFit = true;
     label->resizeTextMinSize = 20;
-    label->resizeTextMaxSize = 30;
-    label->rectTransform()->Place({0.5f, 0}, {230, 44}, {0, -50});
+    label->resizeTextMaxSize = 27;
+    label->rectTransform()->Place({0.5f, 0}, {190, 44}, {0, -50});
     return b;
 }
 
@@ -86,10 +88,12 @@ void BuildHomeTab(eng::GameObject* view) {
         {"ButtonWheel", "icon_star", "LUCKY_WHEEL", &UIBoardHomeController::OnButtonWheelForturn, Palette::Accent},
         {"ButtonLeaderboard", "icon_trophy", "LEADERBOARD", &UIBoardHomeController::OnButtonLeaderboard, Palette::Accent},
         {"ButtonUploadSong", "icon_plus", "UPLOAD", &UIBoardHomeController::OnButtonUploadSong, Palette::Positive},
+        {"ButtonThemes", "icon_theme", "THEMES", &UIBoardHomeController::OnButtonThemes, Palette::Accent},
     };
-    for (int i = 0; i < 4; ++i) {
+    const int count = static_cast<int>(std::size(entries));
+    for (int i = 0; i < count; ++i) {
         const Entry& e = entries[i];
-        eng::Button* b = BoardButton(strip, e.name, e.icon, e.term, -375.0f + 250.0f * static_cast<float>(i), e.color);
+        eng::Button* b = BoardButton(strip, e.name, e.icon, e.term, -400.0f + 200.0f * static_cast<float>(i), e.color);
         b->onClick.AddListener([ref, action = e.action] {
             if (auto* x = ref.Get()) (x->*action)();
         });
@@ -262,6 +266,8 @@ void HomeScene::RegisterTemplates() {
     Browser::RegisterTemplate();
     HomeCards::RegisterTemplates();
     ParticleController::RegisterTemplates();
+    HomeThemes::RegisterArt();
+    UIThemesSelected::RegisterTemplate();
     UIPopUpQuitGame::RegisterTemplate();
     UIPopUpDailyReward::RegisterTemplate();
     WheelOfFortuneManager::RegisterTemplate();
@@ -282,6 +288,10 @@ void HomeScene::Build(eng::Scene&) {
     eng::Image* background = AddImage(canvas, "Background", "white", Palette::BackgroundTop);
     background->gradientBottom = Palette::BackgroundBottom;
     background->rectTransform()->Stretch();
+    if (ThemesManager::HasInstance() && ThemesManager::Instance()->IsInitialized()) {
+        background->color = ThemesManager::Instance()->CurrentThemes.backgroundTop;
+        background->gradientBottom = ThemesManager::Instance()->CurrentThemes.backgroundBottom;
+    }
 
     eng::GameObject* particles = Node(canvas, "Particles");
     eng::RectTransform::Of(particles)->Stretch();
@@ -306,6 +316,7 @@ void HomeScene::Build(eng::Scene&) {
     controller->SetActive(false);
     auto* home = controller->AddComponent<UIMenuHomeController>();
     for (size_t i = 0; i < views.size(); ++i) home->tabView[i] = views[i];
+    home->imgBackground = background;
     home->defaultSongMusicDetail = eng::SpriteLibrary::Get("icon_notes");
     BuildTabBar(canvas, home);
 

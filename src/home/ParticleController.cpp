@@ -1,14 +1,17 @@
 #include "home/ParticleController.h"
 
 #include "platform/render/Sprite.h"
+#include "progression/ThemesManager.h"
 #include "platform/ui/ParticleEmitter.h"
 #include "platform/ui/UiBuild.h"
 
 namespace Velmoor::Tambrel {
 
 void ParticleController::Start() {
-    // The themes manager names no home effect yet: the default one shows.
-    if (!currentParticle) ChangeParticle(DEFAULT_EFFECT);
+    if (currentParticle) return;
+    // The current home theme's effect; the default one while the themes manager has none.
+    const std::string& effect = ThemesManager::HasInstance() ? ThemesManager::Instance()->CurrentThemes.effectMenuHome : DEFAULT_EFFECT;
+    ChangeParticle(effect.empty() || !eng::Templates::Has(effect) ? DEFAULT_EFFECT : effect);
 }
 
 void ParticleController::OnEnable() {
@@ -21,7 +24,8 @@ void ParticleController::OnDisable() {
 }
 
 void ParticleController::OnChangeThemes(const EventParam& param) {
-    if (const auto* path = std::any_cast<std::string>(&param)) ChangeParticle(*path);
+    if (const auto* theme = std::any_cast<ThemesDataModel>(&param)) ChangeParticle(theme->effectMenuHome);
+    else if (const auto* path = std::any_cast<std::string>(&param)) ChangeParticle(*path);
 }
 
 void ParticleController::ChangeParticle(const std::string& effectMenuHome) {

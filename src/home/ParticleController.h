@@ -22,7 +22,7 @@ public:
     void OnDisable() override;
     // Shows the effect of a theme, by the path of its effect template.
     void ChangeParticle(const std::string& effectMenuHome);
-    // The ChangeThemes event; its argument carries the theme's effect template path as text.
+    // The ChangeThemes event; its argument is the theme (or its effect template path as text).
     void OnChangeThemes(const EventParam& param);
 
     static void RegisterTemplates();

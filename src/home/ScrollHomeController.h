@@ -21,7 +21,7 @@ public:
     // Space kept below the last card.
     static constexpr float END_SPACE = 200;
 
-    std::vector<int> itemHomeList{CARD_FREE_DIAMOND, CARD_SONG_UPLOAD, CARD_ONLINE_BATTLE, CARD_RATE, CARD_LEADERBOARD};
+    std::vector<int> itemHomeList{CARD_FREE_DIAMOND, CARD_SPIN, CARD_SONG_UPLOAD, CARD_ONLINE_BATTLE, CARD_RATE, CARD_LEADERBOARD};
     bool isCreateListSongMusic = false;
     eng::Ref<eng::RectTransform> m_Content;
     float padding = 0;

@@ -36,6 +36,11 @@ void UIBoardHomeController::OnButtonUploadSong() {
     home->OnButtonUploadSong(true);
 }
 
+void UIBoardHomeController::OnButtonThemes() {
+    SoundManager::Instance()->PlayButtonSound();
+    UIMenuHomeController::OpenPopUpOrNotice(THEMES_TEMPLATE, PopUpAppearType::ScaleSmallToBig, 0.4f, {}, false, true);
+}
+
 void UIBoardHomeController::OnButtonOnlineBattle() {
     SoundManager::Instance()->PlayButtonSound();
     UIBoardOnlineController::OpenBattle(true);

@@ -1,6 +1,6 @@
 #pragma once
 // The shared actions of the home screen that the feed's cards and the board's buttons call:
-// leaderboard, wheel of fortune, daily reward, song upload and the online battle.
+// leaderboard, wheel of fortune, daily reward, song upload, the online battle and the themes.
 #include <string>
 
 #include "platform/engine/GameObject.h"
@@ -13,6 +13,7 @@ public:
     // the "coming soon" notice.
     static inline const std::string LEADERBOARD_TEMPLATE = "Prefabs/UI_PopUp_Leaderboard";
     static inline const std::string WHEEL_TEMPLATE = "Prefabs/UI_PopUp_WheelFortune";
+    static inline const std::string THEMES_TEMPLATE = "Prefabs/UI_PopUp_Themes";
 
     // The board of the loaded home scene, or none.
     static UIBoardHomeController* Instance() { return s_instance.Get(); }
@@ -25,6 +26,8 @@ public:
     void OnButtonDailyReward();
     void OnButtonUploadSong();
     void OnButtonOnlineBattle();
+    // The home theme picker.
+    void OnButtonThemes();
 
 private:
     static inline eng::Ref<UIBoardHomeController> s_instance;

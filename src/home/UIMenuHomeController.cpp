@@ -1,6 +1,11 @@
 #include "home/UIMenuHomeController.h"
 
+#include "core/EventDispatcher.h"
+#include "platform/ui/Graphic.h"
+#include "progression/ThemesManager.h"
+
 #include "core/DateText.h"
+#include "core/EventDispatcher.h"
 #include "core/GameConfig.h"
 #include "core/GameEventManager.h"
 #include "core/GameManager.h"
@@ -16,6 +21,7 @@
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Text.h"
 #include "progression/AchievementHelper.h"
+#include "progression/ThemesManager.h"
 #include "services/AdsController.h"
 #include "services/FacebookController.h"
 #include "services/GameAnalyser.h"
@@ -80,10 +86,22 @@ void UIMenuHomeController::Awake() {
 
 void UIMenuHomeController::OnEnable() {
     GameManager::Instance()->AddButtonBackAction(this, &UIMenuHomeController::OnButtonBack, "OnButtonBack");
+    EventDispatcher::Instance()->RegisterListener(EventID::ChangeThemes, EventCallback::Of(this, &UIMenuHomeController::ChangeThemes));
+    if (ThemesManager::HasInstance() && ThemesManager::Instance()->IsInitialized()) ChangeThemes(ThemesManager::Instance()->CurrentThemes);
 }
 
 void UIMenuHomeController::OnDisable() {
     if (auto* gm = GameManager::Instance()) gm->RemoveButtonBackAction(this, &UIMenuHomeController::OnButtonBack);
+    if (auto* bus = EventDispatcher::Instance())
+        bus->RemoveListener(EventID::ChangeThemes, EventCallback::Of(this, &UIMenuHomeController::ChangeThemes));
+}
+
+void UIMenuHomeController::ChangeThemes(const std::any& param) {
+    const auto* theme = std::any_cast<ThemesDataModel>(&param);
+    eng::Image* bg = imgBackground.Get();
+    if (!theme || !bg) return;
+    bg->color = theme->backgroundTop;
+    bg->gradientBottom = theme->backgroundBottom;
 }
 
 void UIMenuHomeController::OnDestroy() {

@@ -3,6 +3,7 @@
 // when the scene starts and opens at most one popup, the way to the song-upload popup through the
 // storage permission, the song-picture lookup of the rows, and the back key, which asks before
 // the game closes.
+#include <any>
 #include <array>
 #include <functional>
 #include <string>
@@ -70,6 +71,8 @@ public:
 
     std::string textPermission = "Reading your music needs access to the phone's storage.";
     eng::Ref<eng::Button> btnGiftHalloween;
+    // The screen's background, which takes the home theme's colours.
+    eng::Ref<eng::Image> imgBackground;
     eng::Ref<eng::Text> txtTimeEvent;
     std::vector<eng::SpritePtr> specialSongDetail;
     eng::SpritePtr defaultSongMusicDetail;
@@ -88,6 +91,8 @@ public:
     void ShowDailyReward();
     bool CheckCreateEventPopup();
     void UpdateEventView();
+    // The ChangeThemes event (its argument is the new home theme): the background takes its look.
+    void ChangeThemes(const std::any& theme);
     void OnButtonGiftHalloween();
     bool CheckShowRateBox();
     static bool IsTodayShowDailyRewardAuto();

@@ -13,6 +13,7 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/Scene.h"
 #include "platform/storage/Prefs.h"
+#include "progression/ThemesManager.h"
 #include "services/AdsController.h"
 #include "services/GameAnalyser.h"
 #include "songs/SoundManager.h"
@@ -62,9 +63,10 @@ void UIPopUpEventHalloween::GiveGift() {
     if (std::find(skins.begin(), skins.end(), GIFT_TILE_SKIN) == skins.end()) skins.push_back(GIFT_TILE_SKIN);
     eng::Prefs::SetInt(Pref::EVENT_HALLOWEEN_TAKE_GIFT, 1);
     eng::Prefs::SetInt(Pref::CURENT_THEMES_INGAME, GIFT_TILE_SKIN);
-    eng::Prefs::SetInt(Pref::CURRENT_THEMES, GIFT_HOME_THEME);
     // Stores the record with the song and the skin, and saves it.
     profile->SetListThemesBought(std::move(skins));
+    // Saves the home theme and shows it at once.
+    ThemesManager::Instance()->ChangeThemes(GIFT_HOME_THEME);
     if (!eng::Prefs::Save()) eng::Log::Error("[EventGift] the preferences could not be saved");
 }
 

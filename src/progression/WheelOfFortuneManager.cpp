@@ -12,6 +12,7 @@
 #include "core/Shared.h"
 #include "core/UIPopUpManager.h"
 #include "home/PopUpLook.h"
+#include "progression/UIWheelOfFortuneHome.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Time.h"
 #include "platform/engine/Tween.h"
@@ -108,10 +109,15 @@ eng::GameObject* Build(eng::GameObject* parent) {
     AddImage(hub->gameObject(), "Star", "icon_star", Palette::Text)->rectTransform()->Place({0.5f, 0.5f}, {80, 80});
     w->circle = circle;
 
-    eng::Image* arrow = AddImage(p, "Arrow", "icon_play", Palette::Negative);
-    arrow->rectTransform()->Place({0.5f, 0.5f}, {110, 110}, {0, 560});
+    // The pointer rests at angle zero, as its ticks swing it back to zero; its picture inside is
+    // turned to point down at the wheel.
+    eng::GameObject* pointer = Node(p, "Arrow");
+    pointer->GetComponent<eng::RectTransform>()->Place({0.5f, 0.5f}, {110, 110}, {0, 560});
+    eng::Image* arrow = AddImage(pointer, "Image", "icon_play", Palette::Negative);
+    arrow->raycastTarget = false;
+    arrow->rectTransform()->Stretch();
     arrow->gameObject()->localEulerAngles = {0, 0, -90};
-    w->m_arrowObj = arrow->gameObject();
+    w->m_arrowObj = pointer;
 
     w->txtQuality = AddText(p, "TextSpins", "", 40, Palette::TextMuted);
     w->txtQuality->rectTransform()->Place({0.5f, 0}, {900, 60}, {0, 330});
@@ -323,6 +329,7 @@ void WheelOfFortuneManager::OnTurnWheel() {
         if (!w) return;
         if (w->txtQuality) w->txtQuality->text = ScriptLocalization::Get("SPINS_LEFT") + ": " + std::to_string(AvailableAdsSpin());
         w->ChangeButtonViewAds();
+        if (auto* card = UIWheelOfFortuneHome::Instance()) card->CheckFree();
         if (w->btnFree) w->btnFree->gameObject()->SetActive(false);
         if (w->btnViewAds) w->btnViewAds->gameObject()->SetActive(true);
     });
@@ -395,8 +402,8 @@ void WheelOfFortuneManager::Update() {
     if (m_arrowObj) {
         // The pointer swings back to rest after each tick.
         float& z = m_arrowObj->localEulerAngles.z;
-        const float rest = -90;
-        z += (rest - z) * std::min(1.f, dt / 0.4f);
+        if (z > 180) z -= 360;
+        z = eng::Mathf::SmoothDamp(z, 0, m_MoveVelocity.z, 0.4f, dt);
     }
     DisplayCountdown();
 }

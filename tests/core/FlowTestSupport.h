@@ -11,6 +11,7 @@
 
 #include "../platform/engine/StepUntil.h"
 #include "core/EventDispatcher.h"
+#include "core/GameConfig.h"
 #include "core/GameManager.h"
 #include "core/LoadingSceneController.h"
 #include "core/ProfileManager.h"
@@ -43,6 +44,18 @@ inline void ResetRunStatics() {
     eng::LocalNotifications::Reset();
     eng::RemoteSettings::Reset();
     eng::Prefs::Reload();
+}
+
+// A game of a short built-in song, offline, by a player who has played before.
+inline void PrepareOfflineGame() {
+    auto song = std::make_shared<SongDataModel>();
+    song->ID = 100001;
+    song->Name = "First";
+    song->TilePerSecond = {3, 3, 3, 3, 3, 3, 3};
+    GameManager::SetCurrentSong(song);
+    GameManager::RemoteConfigData() = RemoteConfigDataModel{};
+    eng::Network::SetReachableOverride(false);
+    eng::Prefs::SetInt(PlayerPrefDefine::FIRST_TIME_PLAY_GAME, 1);
 }
 
 struct FlowFixture : ::testing::Test {

@@ -12,6 +12,7 @@
 #include "gameplay/SpeedGameController.h"
 #include "gameplay/TambrelGamePlay.h"
 #include "gameplay/UIPopUpContinue.h"
+#include "progression/ThemesManager.h"
 #include "gameplay/UIPopupQuestionEndlessMode.h"
 #include "platform/audio/AudioService.h"
 #include "platform/audio/NullAudioEngine.h"
@@ -45,15 +46,8 @@ struct GamePopups : FlowFixture {
                                                       EventCallback::Lambda([this](const EventParam&) { ++gameOvers; }));
         TambrelGamePlay::IsTutorialFirstGame = false;
         TambrelGamePlay::IsNotShowAdsFirstTime = false;
-        auto song = std::make_shared<SongDataModel>();
-        song->ID = 100001;
-        song->Name = "First";
-        song->TilePerSecond = {3, 3, 3, 3, 3, 3, 3};
-        GameManager::SetCurrentSong(song);
-        GameManager::RemoteConfigData() = RemoteConfigDataModel{};
+        PrepareOfflineGame();
         GameManager::RemoteConfigData().RewardedContinueForceShow = true;
-        eng::Network::SetReachableOverride(false);
-        eng::Prefs::SetInt(PlayerPrefDefine::FIRST_TIME_PLAY_GAME, 1);
         TileSkins::SetCurrent(TileSkins::Default());
     }
     void TearDown() override {
@@ -205,9 +199,9 @@ TEST_F(GamePopups, TheNoteStyleButtonLiesOverTheTileToPlayNextInTheSkinsShape) {
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.name);
-        ThemesInGameDataModel skin = TileSkins::Default();
-        skin.ID = c.skin;
-        TileSkins::SetCurrent(skin);
+        // The skin the player owns and chose; the game scene applies it when it opens.
+        ThemesManager::GiveTileSkin(c.skin);
+        ThemesManager::SetTileSkin(c.skin);
         StartWithStyle(1);
         LoseByMissing();
         ASSERT_TRUE(ContinueShown());

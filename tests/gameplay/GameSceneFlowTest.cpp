@@ -26,14 +26,7 @@ struct GameSceneFlow : FlowFixture {
                                                       EventCallback::Lambda([this](const EventParam&) { ++gameOvers; }));
         TambrelGamePlay::IsTutorialFirstGame = false;
         TambrelGamePlay::IsNotShowAdsFirstTime = false;
-        auto song = std::make_shared<SongDataModel>();
-        song->ID = 100001;
-        song->Name = "First";
-        song->TilePerSecond = {3, 3, 3, 3, 3, 3, 3};
-        GameManager::SetCurrentSong(song);
-        GameManager::RemoteConfigData() = RemoteConfigDataModel{};
-        eng::Network::SetReachableOverride(false);
-        eng::Prefs::SetInt(PlayerPrefDefine::FIRST_TIME_PLAY_GAME, 1);
+        PrepareOfflineGame();
     }
     void TearDown() override {
         GameplayBridge::Reset();

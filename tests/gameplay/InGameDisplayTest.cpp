@@ -37,14 +37,7 @@ struct InGameDisplay : FlowFixture {
         eng::SceneManager::AddSceneLoaded([this](eng::Scene& s) { scenes.push_back(s.buildIndex()); });
         TambrelGamePlay::IsTutorialFirstGame = false;
         TambrelGamePlay::IsNotShowAdsFirstTime = false;
-        auto song = std::make_shared<SongDataModel>();
-        song->ID = 100001;
-        song->Name = "First";
-        song->TilePerSecond = {3, 3, 3, 3, 3, 3, 3};
-        GameManager::SetCurrentSong(song);
-        GameManager::RemoteConfigData() = RemoteConfigDataModel{};
-        eng::Network::SetReachableOverride(false);
-        eng::Prefs::SetInt(PlayerPrefDefine::FIRST_TIME_PLAY_GAME, 1);
+        PrepareOfflineGame();
         eng::Prefs::SetInt(PlayerPrefDefine::FIRST_SONG_PLAY_GOT_3_STAR, 1);
         firstSong = GameConfig::FIRST_SONG_ID_PLAY;
         savedConfig = GameManager::GameConfig();

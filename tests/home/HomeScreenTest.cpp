@@ -147,6 +147,30 @@ TEST_F(HomeScreenTest, TheDailyRewardStreakFollowsTheStoredRecord) {
     }
 }
 
+TEST_F(HomeScreenTest, AClockSetBackAfterAClaimOffersNoSecondGift) {
+    FakeDailyReward::Register();
+    OpenHome();
+    // Today's gift was claimed (the claim writes today's date with the streak's day).
+    const eng::DateTime today = eng::Time::clock().LocalNow();
+    const std::string claimed = DateText::Write(today) + "_3";
+    eng::Prefs::SetString(PlayerPrefDefine::DAILY_REWARD, claimed);
+    for (int back : {1, 30}) {
+        SCOPED_TRACE(back);
+        clock().SetLocal(today.AddSeconds(-86400.0 * back));
+        home()->ShowDailyReward();
+        ASSERT_NE(DailyPopup(), nullptr);
+        EXPECT_TRUE(DailyPopup()->isTakeToday);
+        EXPECT_EQ(DailyPopup()->indexAndDay, claimed);
+        DailyPopup()->ClosePopUp(false);
+    }
+    // Once the clock is right again, the next day continues the streak.
+    clock().SetLocal(today.AddSeconds(86400));
+    home()->ShowDailyReward();
+    ASSERT_NE(DailyPopup(), nullptr);
+    EXPECT_FALSE(DailyPopup()->isTakeToday);
+    EXPECT_EQ(DailyPopup()->indexAndDay, DateText::Now() + "_4");
+}
+
 TEST_F(HomeScreenTest, DateTestsCompareCalendarDaysAcrossTheYear) {
     clock().SetLocal({2026, 1, 1, 0, 30});
     eng::Prefs::SetString(PlayerPrefDefine::DAILY_SHOW_RATE_US, "2025-12-31 23:50:00");
@@ -274,7 +298,7 @@ struct HomeFeedTest : HomeFixture {
 TEST_F(HomeFeedTest, CardsThenTheHomeSongsWithTheFirstMarked) {
     TwoHomeSongs();
     OpenHome();
-    EXPECT_EQ(CardNames(), (std::vector<std::string>{"UIFreeDiamond", "UIHomeSongUpload", "UIOnlineBattle", "UIHomeRateUs",
+    EXPECT_EQ(CardNames(), (std::vector<std::string>{"UIFreeDiamond", "UIHomeSpin", "UIHomeSongUpload", "UIOnlineBattle", "UIHomeRateUs",
                                                      "UILeaderboard", "UI_Song_Select", "UI_Song_Select", "UI_Song_Select"}));
     std::vector<UISongListItem*> rows;
     for (auto& c : feed()->Cards())
@@ -289,13 +313,13 @@ TEST_F(HomeFeedTest, CardsThenTheHomeSongsWithTheFirstMarked) {
     float cards = 0;
     for (auto& c : feed()->Cards()) cards += eng::RectTransform::Of(c.Get())->sizeDelta.y;
     float half = eng::RectTransform::Of(feed()->gameObject())->rect().height * 0.5f;
-    EXPECT_FLOAT_EQ(feed()->m_Content->sizeDelta.y, half + cards + feed()->padding * 7 + ScrollHomeController::END_SPACE);
+    EXPECT_FLOAT_EQ(feed()->m_Content->sizeDelta.y, half + cards + feed()->padding * 8 + ScrollHomeController::END_SPACE);
 }
 
 TEST_F(HomeFeedTest, AnEmptyHomeListStillBuildsTheCards) {
     GameManager::Instance()->SetStoreData(StoreDataModel{});
     OpenHome();
-    EXPECT_EQ(CardNames().size(), 5u);
+    EXPECT_EQ(CardNames().size(), 6u);
 }
 
 TEST_F(HomeFeedTest, RatingFromTheFeedClosesTheGapAndStaysAway) {

@@ -57,6 +57,14 @@ void Shade(Texture& t, Rect bounds, Color c, F coverage) {
 }
 }  // namespace
 
+Color Over(Color dst, Color src, float coverage) {
+    float a = std::clamp(src.a * coverage, 0.f, 1.f);
+    float outA = a + dst.a * (1 - a);
+    if (outA <= 0) return {0, 0, 0, 0};
+    auto mix = [&](float s, float d) { return (s * a + d * dst.a * (1 - a)) / outA; };
+    return {mix(src.r, dst.r), mix(src.g, dst.g), mix(src.b, dst.b), outA};
+}
+
 void FillRoundedRect(Texture& t, Rect r, float radius, Color c) {
     Shade(t, r, c, [&](float x, float y) { return std::clamp(0.5f - RoundedBoxDistance(x, y, r, radius), 0.f, 1.f); });
 }

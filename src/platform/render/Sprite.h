@@ -75,6 +75,8 @@ void FillCircle(Texture& t, Vec2 centre, float radius, Color c);
 void StrokeCircle(Texture& t, Vec2 centre, float radius, float width, Color c);
 // Points in texture pixels (y down); filled with the non-zero rule, 4x4 samples per pixel.
 void FillPolygon(Texture& t, const std::vector<Vec2>& points, Color c);
+// src drawn over dst with the given coverage (straight alpha).
+Color Over(Color dst, Color src, float coverage);
 // A glyph of the UI font, scaled to fit the box and centred in it; false when no font has it.
 bool DrawGlyph(Texture& t, Rect box, const char* utf8, Color c, bool bold = true);
 }  // namespace SpriteArt
