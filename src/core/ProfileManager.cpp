@@ -80,6 +80,16 @@ void ProfileManager::InitializeUserData() {
         eng::Log::Info("[Profile] Fresh local record, cloud copy left as it is");
         return;
     }
+    // A cloud sign-in kept from the last run comes back a moment after start; the push waits for
+    // it, and is left out when that sign-in still has its account sync to go through.
+    FirebaseController* cloud = FirebaseController::Instance();
+    if (!FirebaseController::CurrentUser() && cloud->KeptSignInPending()) {
+        cloud->AfterKeptSignIn([] {
+            if (HasInstance() && FirebaseController::HasInstance() && FirebaseController::Instance()->CloudCopySettled())
+                Instance()->PushUserDataToSever();
+        });
+        return;
+    }
     PushUserDataToSever();
 }
 

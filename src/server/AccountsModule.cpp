@@ -1,9 +1,13 @@
 // Accounts, tokens, pictures and friends. An account has a player name and an Argon2id password
 // hash, or is a guest bound to a per-install secret (only its hash is kept). Login answers a
-// signed, expiring access token; the cloud sign-in exchanges a valid token for the cloud user.
-//   POST /v1/accounts/register {"name", "password"}  -> {"uid", "name", "token", "expiresAt"}
+// signed, expiring access token and a refresh credential; the cloud sign-in exchanges a valid
+// token for the cloud user. A refresh credential is a random value of which only the digest is
+// kept (with its own expiry); it is used once: the refresh answers a new token and a new credential.
+//   POST /v1/accounts/register {"name", "password"}  -> {"uid", "name", "token", "expiresAt", "refresh"}
 //   POST /v1/accounts/login    {"name", "password"}  -> the same
 //   POST /v1/accounts/guest    {"secret"}            -> the same (the account is made on first use)
+//   POST /v1/accounts/refresh  {"refresh"}           -> the same, for the credential's account
+//   POST /v1/accounts/logout   {"refresh"}           -> {}; the credential no longer refreshes
 //   GET  /v1/accounts/me                             -> {"uid", "name"}
 //   POST /v1/cloud/signin                            -> {"uid", "displayName"}
 //   GET  /v1/accounts/UID/picture                    -> 128 x 128 PNG
@@ -56,6 +60,8 @@ std::string SecretDigest(const std::string& secret) {
 std::string AccountKey(const std::string& uid) { return "acct:" + uid; }
 std::string NameKey(const std::string& name) { return "acctname:" + Lower(name); }
 std::string FriendsKey(const std::string& uid) { return "friends:" + uid; }
+std::string RefreshKey(const std::string& credential) { return "acctrefresh:" + SecretDigest(credential); }
+constexpr size_t RefreshBytes = 32;
 
 std::optional<std::string> Field(const nlohmann::json& j, const char* name) {
     auto it = j.find(name);
@@ -69,11 +75,13 @@ class AccountsModule : public ServerModule {
 public:
     std::vector<OptionSpec> Options() const override {
         return {{"token-seconds", "how long an access token stays valid", "86400"},
+                {"refresh-seconds", "how long a refresh credential stays valid unused", "2592000"},
                 {"logins-per-minute", "sign-up and login attempts per address and per name per minute", "30"}};
     }
 
     void Register(ServerContext& ctx) override {
         tokenSeconds_ = ctx.Settings().IntOption("token-seconds");
+        refreshSeconds_ = ctx.Settings().IntOption("refresh-seconds");
         loginsPerMinute_ = ctx.Settings().IntOption("logins-per-minute");
         ctx.Post("/v1/accounts/register", [this, &ctx](const httplib::Request& req, httplib::Response& res) {
             RegisterAccount(ctx, req, res);
@@ -83,6 +91,16 @@ public:
         });
         ctx.Post("/v1/accounts/guest", [this, &ctx](const httplib::Request& req, httplib::Response& res) {
             Guest(ctx, req, res);
+        });
+        ctx.Post("/v1/accounts/refresh", [this, &ctx](const httplib::Request& req, httplib::Response& res) {
+            Refresh(ctx, req, res);
+        });
+        ctx.Post("/v1/accounts/logout", [this, &ctx](const httplib::Request& req, httplib::Response& res) {
+            auto body = Body(req, res);
+            if (!body) return;
+            auto credential = Field(*body, "refresh");
+            if (credential && credential->size() == RefreshBytes * 2) ctx.Redis().Command({"DEL", RefreshKey(*credential)});
+            SendJson(res, 200, nlohmann::json::object());
         });
         ctx.Get("/v1/accounts/me", [&ctx](const httplib::Request& req, httplib::Response& res) {
             auto uid = ctx.Authenticate(req);
@@ -124,7 +142,29 @@ private:
 
     void SendToken(ServerContext& ctx, httplib::Response& res, int status, const std::string& uid, const std::string& name) {
         TokenClaims c{uid, ServerContext::Now() + tokenSeconds_, "access"};
-        SendJson(res, status, {{"uid", uid}, {"name", name}, {"token", ctx.Tokens().Sign(c)}, {"expiresAt", c.expiresAt}});
+        unsigned char raw[RefreshBytes];
+        randombytes_buf(raw, sizeof raw);
+        std::string refresh = Hex(raw, sizeof raw);
+        sodium_memzero(raw, sizeof raw);
+        ctx.Redis().Command({"SET", RefreshKey(refresh), uid, "EX", std::to_string(std::max(1, refreshSeconds_))});
+        SendJson(res, status,
+                 {{"uid", uid}, {"name", name}, {"token", ctx.Tokens().Sign(c)}, {"expiresAt", c.expiresAt}, {"refresh", refresh}});
+        sodium_memzero(refresh.data(), refresh.size());
+    }
+
+    // The credential is taken in one step (GETDEL), so of two refreshes with it only one wins.
+    void Refresh(ServerContext& ctx, const httplib::Request& req, httplib::Response& res) {
+        auto body = Body(req, res);
+        if (!body) return;
+        auto credential = Field(*body, "refresh");
+        if (!credential || credential->size() != RefreshBytes * 2)
+            return SendError(res, 401, "expired_session", "The session has ended; sign in again.");
+        if (!ctx.Allow("refresh:ip:" + req.remote_addr, 4 * loginsPerMinute_, 60))
+            return SendError(res, 429, "rate_limited", "Too many attempts; try again in a minute.");
+        RedisReply uid = ctx.Redis().Command({"GETDEL", RefreshKey(*credential)});
+        if (!uid.IsString() || ctx.Redis().Command({"EXISTS", AccountKey(uid.str)}).integer != 1)
+            return SendError(res, 401, "expired_session", "The session has ended; sign in again.");
+        SendToken(ctx, res, 200, uid.str, NameOf(ctx, uid.str));
     }
 
     bool Throttled(ServerContext& ctx, const std::string& bucket, httplib::Response& res) {
@@ -222,6 +262,7 @@ private:
     }
 
     int tokenSeconds_ = 86400;
+    int refreshSeconds_ = 2592000;
     int loginsPerMinute_ = 30;
 };
 

@@ -68,8 +68,12 @@ void FacebookController::OnDisable() {
 
 void FacebookController::InitCallback(bool ready) {
     eng::Log::Info("InitCallback");
-    if (ready) Ready();
-    else eng::Log::Error("Failed to Initialize the Facebook SDK");
+    if (ready) {
+        Ready();
+    } else {
+        eng::Log::Error("Failed to Initialize the Facebook SDK");
+        if (FirebaseController::HasInstance()) FirebaseController::Instance()->KeptSignInUnavailable();
+    }
 }
 
 void FacebookController::Ready() {
@@ -79,6 +83,8 @@ void FacebookController::Ready() {
     Post(EventID::FacebookIsLoggedIn);
     if (logged) StartCoroutine(LoadImage(AvatarPath()));
     else UserAvatar = nullptr;
+    // A login kept from an earlier run brings its cloud user back too.
+    if (FirebaseController::HasInstance()) FirebaseController::Instance()->ResumeKeptSignIn();
 }
 
 void FacebookController::SignIn() {

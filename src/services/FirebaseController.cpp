@@ -2,6 +2,8 @@
 
 #include <openssl/rand.h>
 
+#include <nlohmann/json.hpp>
+
 #include "core/EventDispatcher.h"
 #include "core/LoadingScreen.h"
 #include "core/ProfileManager.h"
@@ -40,12 +42,34 @@ std::string DeviceId() {
     return id;
 }
 
+// The cloud user that the authentication holds across runs, in the encrypted store: its id, and
+// whether the player's record was reconciled with its cloud copy after that sign-in.
+const char* const KeptCloudUserKey = "cloud_user";
+
+struct KeptCloudUser {
+    std::string uid;
+    bool settled = false;
+};
+
+std::optional<KeptCloudUser> LoadKeptCloudUser() {
+    auto r = eng::SaveStore::Load(KeptCloudUserKey);
+    if (!r.ok()) return std::nullopt;
+    auto j = nlohmann::json::parse(r.text, nullptr, false);
+    if (!j.is_object() || !j.contains("uid") || !j["uid"].is_string() || j["uid"].get<std::string>().empty())
+        return std::nullopt;
+    return KeptCloudUser{j["uid"].get<std::string>(), j.contains("settled") && j["settled"] == true};
+}
+
 }  // namespace
 
 void FirebaseController::Init(std::function<void()> initSuccess, std::function<void()> initFailure) {
     if (initSuccess) initSuccess_.push_back(std::move(initSuccess));
     if (initFailure) initFailed_.push_back(std::move(initFailure));
     eng::Log::Info("Firebase init");
+    if (!keptRead_) {
+        keptRead_ = true;
+        if (LoadKeptCloudUser()) resume_ = Resume::Waiting;
+    }
     if (isInit_ || isIniting_) return;
     isIniting_ = true;
     // The services need no dependency check: they are ready once the main thread takes the step.
@@ -74,6 +98,85 @@ void FirebaseController::ReadyStep() {
         for (auto& f : pending) f();
     }
     InitializeRemoteConfig();
+    ResumeKeptSignIn();
+}
+
+void FirebaseController::AfterKeptSignIn(std::function<void()> f) {
+    if (!f) return;
+    if (KeptSignInPending()) afterResume_.push_back(std::move(f));
+    else f();
+}
+
+void FirebaseController::FinishResume(bool done) {
+    resume_ = done ? Resume::Done : Resume::None;
+    auto pending = std::move(afterResume_);
+    afterResume_.clear();
+    for (auto& f : pending) f();
+}
+
+void FirebaseController::KeptSignInUnavailable() {
+    if (resume_ == Resume::Waiting) FinishResume(false);
+}
+
+void FirebaseController::ResumeKeptSignIn() {
+    if (!isInit_ || resume_ == Resume::Running || resume_ == Resume::Done) return;
+    eng::SocialProvider& social = eng::OnlineServices::Social();
+    if (!social.IsInitialized()) return;
+    if (!social.IsLoggedIn() || CurrentUser()) {
+        FinishResume(true);
+        return;
+    }
+    resume_ = Resume::Running;
+    const std::string uid = social.UserId();
+    const auto kept = LoadKeptCloudUser();
+    const bool settled = kept && kept->uid == uid && kept->settled;
+    const int serial = signInSerial_;
+    eng::Log::Info("Cloud sign-in kept from an earlier run");
+    eng::OnlineServices::Auth().SignInWithToken(
+        social.AccessToken(), [ref = eng::Ref<FirebaseController>(this), uid, settled, serial](eng::CloudSignInStatus status,
+                                                                                               const std::string& error) {
+            auto* self = ref.Get();
+            if (!self) return;
+            // A sign-in or sign-out of the player since then has the last word.
+            if (serial != self->signInSerial_) {
+                self->FinishResume(true);
+                return;
+            }
+            const eng::CloudUserInfo* user = eng::OnlineServices::Auth().CurrentUser();
+            if (status == eng::CloudSignInStatus::Completed && user && user->UserId == uid) {
+                s_currentUser = CloudUser{user->UserId, user->DisplayName};
+                eng::Log::Info("User signed in again: " + user->DisplayName + " (" + user->UserId + ")");
+                if (!settled) {
+                    // The last run ended before the record and the cloud copy were reconciled.
+                    self->KeepCloudUser(uid, false);
+                    Post(EventID::FirebaseSignIn);
+                }
+            } else {
+                eng::OnlineServices::Auth().SignOut();
+                s_currentUser.reset();
+                eng::Log::Error("The cloud sign-in kept from the last run failed" + (error.empty() ? "" : ": " + error) +
+                                "; the cloud stays signed out until the next sign-in");
+            }
+            self->FinishResume(true);
+        });
+}
+
+void FirebaseController::KeepCloudUser(const std::string& uid, bool settled) {
+    if (uid.empty()) return;
+    if (!eng::SaveStore::Save(KeptCloudUserKey, nlohmann::json{{"uid", uid}, {"settled", settled}}.dump()))
+        eng::Log::Error("The cloud sign-in could not be kept for the next start");
+}
+
+void FirebaseController::ForgetCloudUser() { eng::SaveStore::DeleteKey(KeptCloudUserKey); }
+
+void FirebaseController::MarkCloudCopySettled() {
+    if (const CloudUser* user = CurrentUser()) KeepCloudUser(user->UserId, true);
+}
+
+bool FirebaseController::CloudCopySettled() const {
+    const CloudUser* user = CurrentUser();
+    auto kept = LoadKeptCloudUser();
+    return user && kept && kept->uid == user->UserId && kept->settled;
 }
 
 void FirebaseController::OnSignOut() {
@@ -81,6 +184,7 @@ void FirebaseController::OnSignOut() {
 }
 
 void FirebaseController::OnFacebookSignIn(const EventParam&) {
+    ++signInSerial_;
     eng::CloudAuth& auth = eng::OnlineServices::Auth();
     eng::Log::Info("HandleFacebookAccessToken");
     eng::Log::Info(auth.CurrentUser() ? " User is signed in" : " User is signed out");
@@ -98,6 +202,7 @@ void FirebaseController::OnFacebookSignIn(const EventParam&) {
                                  return;
                              }
                              s_currentUser = CloudUser{user->UserId, user->DisplayName};
+                             KeepCloudUser(user->UserId, false);
                              eng::Log::Info("User signed in successfully: " + user->DisplayName + " (" + user->UserId + ")");
                              Post(EventID::FirebaseSignIn);
                              AchievementHelper::Instance()->LogAchievement(AchievementHelper::LOGIN_FACEBOOK, 1, false);
@@ -105,7 +210,9 @@ void FirebaseController::OnFacebookSignIn(const EventParam&) {
 }
 
 void FirebaseController::OnFacebookSignOut(const EventParam&) {
+    ++signInSerial_;
     eng::Dispatcher::Enqueue([] {
+        ForgetCloudUser();
         eng::OnlineServices::Auth().SignOut();
         s_currentUser.reset();
         Post(EventID::FirebaseSignOut);
@@ -115,6 +222,8 @@ void FirebaseController::OnFacebookSignOut(const EventParam&) {
 // A failed cloud side signs the cloud user out as well, without the local reset a sign-out
 // brings, so nothing is written under a half-finished sign-in.
 void FirebaseController::OnGetUserDatabaseFailure(const EventParam&) {
+    ++signInSerial_;
+    ForgetCloudUser();
     eng::OnlineServices::Auth().SignOut();
     s_currentUser.reset();
 }
@@ -176,6 +285,7 @@ eng::Task FirebaseController::ShowAccountSyncLater(std::string raw) {
 void FirebaseController::GetUserDataFailed() {
     eng::Log::Info("GetUserDataFailed");
     IsGetDataFailed = true;
+    ForgetCloudUser();
     eng::OnlineServices::Auth().SignOut();
     s_currentUser.reset();
     eng::Dispatcher::Enqueue([] { Post(EventID::GetUserDatabaseFailure); });
@@ -186,6 +296,7 @@ void FirebaseController::CreateUserDatabase() {
     if (const CloudUser* user = CurrentUser()) record.name = user->DisplayName;
     record.ID = SocialId();
     SaveUserData(eng::Json::ToText(record));
+    MarkCloudCopySettled();
     ProfileManager::Instance()->SyncData(record);
 }
 
@@ -206,6 +317,13 @@ void FirebaseController::SaveUserData(const std::string& data, std::function<voi
 }
 
 void FirebaseController::GetLeaderboard() {
+    // The own row goes up with the read, so a cloud sign-in still coming back is waited for.
+    if (KeptSignInPending()) {
+        AfterKeptSignIn([ref = eng::Ref<FirebaseController>(this)] {
+            if (auto* self = ref.Get()) self->GetLeaderboard();
+        });
+        return;
+    }
     FacebookController::Instance()->GetFriendsPlayingThisGame();
     if (!isInit_) {
         eng::Dispatcher::Enqueue([] {
@@ -233,6 +351,12 @@ void FirebaseController::GetLeaderboard() {
 }
 
 void FirebaseController::GetLeaderboardOnline() {
+    if (KeptSignInPending()) {
+        AfterKeptSignIn([ref = eng::Ref<FirebaseController>(this)] {
+            if (auto* self = ref.Get()) self->GetLeaderboardOnline();
+        });
+        return;
+    }
     if (!isInit_) {
         if (LoadingScreen::HasInstance()) LoadingScreen::Instance()->OffLoadingScreen(false, false);
         Post(EventID::GetLeaderboardOnline);

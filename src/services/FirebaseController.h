@@ -41,6 +41,22 @@ public:
     // The player cancelled the user-record read of the current sign-in.
     bool IsGetDataFailed = false;
 
+    // ---- A cloud sign-in kept from an earlier run ----
+    // The cloud user of the last run is signed in again at start, without the sign-in road, once
+    // the cloud and the social login are both ready (the social login calls ResumeKeptSignIn). A
+    // cloud user whose record was never reconciled with its cloud copy (the run ended before the
+    // account sync) goes through the record read and the account sync again.
+    bool KeptSignInPending() const { return resume_ == Resume::Waiting || resume_ == Resume::Running; }
+    // Runs `f` once the kept sign-in is back or given up; at once when none is pending.
+    void AfterKeptSignIn(std::function<void()> f);
+    void ResumeKeptSignIn();
+    // The social login could not start in this run: nothing waits for the kept sign-in any longer
+    // (it stays kept for a later try).
+    void KeptSignInUnavailable();
+    // The player's record and the cloud copy agree now (the first copy, or the account sync's choice).
+    void MarkCloudCopySettled();
+    bool CloudCopySettled() const;
+
     // The signed-in cloud user, or null.
     static const CloudUser* CurrentUser() { return s_currentUser ? &*s_currentUser : nullptr; }
     // For tests and the developer panel.
@@ -77,6 +93,9 @@ public:
 
 private:
     void ReadyStep();
+    static void KeepCloudUser(const std::string& uid, bool settled);
+    static void ForgetCloudUser();
+    void FinishResume(bool done);
     void ApplyRemoteConfig(eng::RemoteFetchStatus status);
     eng::Task SetABSegmentTask(std::string segment);
     void OnFacebookSignIn(const EventParam&);
@@ -96,6 +115,12 @@ private:
     std::vector<std::string> savedUserData_;
     std::unique_ptr<eng::RemoteConfig> remoteConfig_;
     bool remoteConfigStarted_ = false;
+    enum class Resume { None, Waiting, Running, Done };
+    Resume resume_ = Resume::None;
+    bool keptRead_ = false;
+    // Counts the sign-ins and sign-outs of the run; a resume overtaken by one of them is dropped.
+    int signInSerial_ = 0;
+    std::vector<std::function<void()>> afterResume_;
 };
 
 }  // namespace Velmoor::Tambrel

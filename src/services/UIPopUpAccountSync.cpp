@@ -30,6 +30,7 @@ void UIPopUpAccountSync::UpdateView() {
 
 void UIPopUpAccountSync::OnButtonChoose(int index) {
     LoadingScreen::Instance()->OnLoadingScreen(false);
+    FirebaseController::Instance()->MarkCloudCopySettled();
     if (index == KEEP_LOCAL) {
         UserDataModel keep = currentUserData;
         ProfileManager::Instance()->SyncData(keep);

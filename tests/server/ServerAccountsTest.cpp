@@ -95,6 +95,41 @@ TEST(ServerAccounts, GuestAccountFollowsItsSecret) {
     EXPECT_EQ(a.Post("/v1/accounts/guest", {{"secret", "short"}}).status, 400);
 }
 
+// A refresh credential gives a new token and a new credential once, on either process; a used or
+// signed-out credential gives nothing.
+TEST(ServerAccounts, RefreshCredentialIsUsedOnceAndEndsAtSignOut) {
+    ServerStack stack(2);
+    Api a(stack.Url(0)), b(stack.Url(1));
+    auto made = a.SignUp("Refresher");
+    ASSERT_EQ(made.status, 201) << made.raw;
+    const std::string first = made.body.value("refresh", "");
+    ASSERT_EQ(first.size(), 64u);
+
+    auto renewed = b.Post("/v1/accounts/refresh", {{"refresh", first}});
+    ASSERT_EQ(renewed.status, 200) << renewed.raw;
+    EXPECT_EQ(renewed.body["uid"], made.body["uid"]);
+    EXPECT_EQ(renewed.body["name"], "Refresher");
+    const std::string second = renewed.body.value("refresh", "");
+    EXPECT_NE(second, first);
+    b.token = renewed.body["token"];
+    EXPECT_EQ(b.Get("/v1/accounts/me").status, 200);
+
+    struct Case {
+        const char* label;
+        nlohmann::json body;
+    };
+    for (const Case& c : {Case{"used already", {{"refresh", first}}}, Case{"made up", {{"refresh", std::string(64, 'a')}}},
+                          Case{"the access token", {{"refresh", made.body["token"]}}}, Case{"missing", nlohmann::json::object()},
+                          Case{"a number", {{"refresh", 7}}}}) {
+        auto r = a.Post("/v1/accounts/refresh", c.body);
+        EXPECT_EQ(r.status, 401) << c.label << " " << r.raw;
+        EXPECT_FALSE(r.body.contains("token")) << c.label;
+    }
+
+    EXPECT_EQ(a.Post("/v1/accounts/logout", {{"refresh", second}}).status, 200);
+    EXPECT_EQ(a.Post("/v1/accounts/refresh", {{"refresh", second}}).status, 401) << "signed out";
+}
+
 TEST(ServerAccounts, PictureIsAPngOfThatAccount) {
     ServerStack stack;
     Api a(stack.Url(0));

@@ -1,13 +1,16 @@
 // The shared server's account service as the social login, and its cloud sign-in. The session
-// (account id, name, token) is kept in the encrypted store so that a launch finds the player
-// still logged in; the guest secret of this install is made once and kept there too.
+// (account id, access token, refresh credential) is kept in the encrypted store so that a launch
+// finds the player still logged in; the guest secret of this install is made once and kept there
+// too. Neither is logged or written to the preferences.
 #include <openssl/crypto.h>
 #include <openssl/rand.h>
 
+#include <ctime>
 #include <mutex>
 #include <nlohmann/json.hpp>
 
 #include "platform/engine/Dispatcher.h"
+#include "platform/engine/Log.h"
 #include "platform/sdk/ServerClient.h"
 #include "platform/sdk/SocialProvider.h"
 #include "platform/sdk/WorkQueue.h"
@@ -55,32 +58,74 @@ public:
         std::lock_guard<std::mutex> lock(mutex_);
         return initialized_;
     }
+    // A kept session is checked with its access token; a token that has run out (or is about to)
+    // is renewed with the kept refresh credential, and a guest whose credential is gone signs in
+    // again with this install's secret. A session the server has ended is dropped (the player is
+    // signed out, told in the log); one that could not be checked now is kept for the next run.
     void Initialize(std::function<void(bool)> done) override {
         std::string stored;
         if (auto r = SaveStore::Load(SessionKey); r.ok()) stored = r.text;
-        work_->Post([this, done, stored] {
-            bool ready = client_.Call("GET", "/health").Ok();
+        std::string secret;
+        if (auto r = SaveStore::Load(GuestSecretKey); r.ok() && r.text.size() >= 32) secret = r.text;
+        work_->Post([this, done, stored = std::move(stored), secret = std::move(secret)]() mutable {
+            const bool ready = client_.Call("GET", "/health").Ok();
             auto session = nlohmann::json::parse(stored, nullptr, false);
-            bool dropSession = false;
-            if (ready && session.is_object() && session.contains("token")) {
-                const std::string token = session.value("token", "");
-                ServerReply me = client_.Call("GET", "/v1/accounts/me", "", token);
-                std::lock_guard<std::mutex> lock(mutex_);
-                if (me.Ok()) {
-                    uid_ = session.value("uid", "");
+            Wipe(stored);
+            std::string saved, note;
+            bool dropSession = false, failed = false;
+            if (ready && session.is_object() && (session.contains("token") || session.contains("refresh"))) {
+                const std::string token = JsonText(session, "token");
+                const std::string refresh = JsonText(session, "refresh");
+                const bool guest = session.contains("guest") && session["guest"] == true;
+                const long long expiresAt = JsonInt(session, "expiresAt");
+                const long long now = static_cast<long long>(std::time(nullptr));
+                const bool fresh = !token.empty() && (expiresAt == 0 || expiresAt - now > RenewAhead);
+                ServerReply me;
+                if (fresh) me = client_.Call("GET", "/v1/accounts/me", "", token);
+                if (fresh && me.Ok()) {
+                    std::lock_guard<std::mutex> lock(mutex_);
+                    uid_ = JsonText(session, "uid");
                     name_ = me.body.value("name", "");
                     token_ = token;
-                } else if (me.status == 401) {
-                    dropSession = true;
+                    refresh_ = refresh;
+                    guest_ = guest;
+                } else if (!fresh || me.status == 401) {
+                    const bool canRefresh = !refresh.empty(), canGuest = guest && !secret.empty();
+                    ServerReply r;
+                    if (canRefresh)
+                        r = client_.Call("POST", "/v1/accounts/refresh", nlohmann::json{{"refresh", refresh}}.dump());
+                    if (canGuest && !r.Ok() && (!canRefresh || r.status == 401))
+                        r = client_.Call("POST", "/v1/accounts/guest", nlohmann::json{{"secret", secret}}.dump());
+                    if (TakeSession(r, guest, &saved)) {
+                        note = "The kept sign-in was renewed";
+                    } else if ((!canRefresh && !canGuest) || r.status == 401 || r.status == 400) {
+                        dropSession = true;
+                        failed = true;
+                        note = "The kept sign-in has ended (" + (r.code.empty() ? std::string("expired_session") : r.code) +
+                               "); sign in again";
+                    } else {
+                        failed = true;
+                        note = "The kept sign-in could not be renewed now (" + r.code + "); it is kept for the next start";
+                    }
+                } else {
+                    failed = true;
+                    note = "The kept sign-in could not be checked now (" + me.code + "); it is kept for the next start";
                 }
             }
+            Wipe(secret);
             {
                 std::lock_guard<std::mutex> lock(mutex_);
                 initialized_ = ready;
             }
             // Runs on the main thread, maybe after this provider is gone: nothing of it is used.
-            Later([done, ready, dropSession] {
+            Later([done, ready, dropSession, saved = std::move(saved), note, failed]() mutable {
                 if (dropSession) SaveStore::DeleteKey(SessionKey);
+                if (!saved.empty()) SaveStore::Save(SessionKey, saved);
+                Wipe(saved);
+                if (!note.empty()) {
+                    if (failed) Log::Error(note);
+                    else Log::Info(note);
+                }
                 if (done) done(ready);
             });
         });
@@ -123,30 +168,36 @@ public:
             } else {
                 r = client_.Call("POST", "/v1/accounts/guest", nlohmann::json{{"secret", secret}}.dump());
             }
-            SocialResult result{r.Ok() && r.body.is_object() && r.body.contains("token"), r.error, r.code};
-            if (!result.ok && result.code.empty()) result.code = "bad_reply";
             std::string session;
-            if (result.ok) {
-                std::lock_guard<std::mutex> lock(mutex_);
-                uid_ = r.body.value("uid", "");
-                name_ = r.body.value("name", "");
-                token_ = r.body.value("token", "");
-                session = nlohmann::json{{"uid", uid_}, {"token", token_}}.dump();
-            }
-            Later([done, result, session] {
+            SocialResult result{TakeSession(r, choice != Choice::Named, &session), r.error, r.code};
+            if (!result.ok && result.code.empty()) result.code = "bad_reply";
+            Later([done, result, session = std::move(session)]() mutable {
                 if (!session.empty()) SaveStore::Save(SessionKey, session);
+                Wipe(session);
                 if (done) done(result);
             });
         });
     }
     void LogOut() override {
+        std::string refresh;
         {
             std::lock_guard<std::mutex> lock(mutex_);
             token_.clear();
             uid_.clear();
             name_.clear();
+            refresh = std::move(refresh_);
+            refresh_.clear();
+            guest_ = false;
         }
         SaveStore::DeleteKey(SessionKey);
+        // The server forgets the refresh credential too, so a copy of the store cannot sign in.
+        if (!refresh.empty())
+            work_->Post([this, refresh]() mutable {
+                std::string body = nlohmann::json{{"refresh", refresh}}.dump();
+                client_.Call("POST", "/v1/accounts/logout", body);
+                Wipe(body);
+                Wipe(refresh);
+            });
     }
     void FetchName(std::function<void(const SocialResult&, const std::string&)> done) override {
         Call("GET", "/v1/accounts/me", "", [done](const ServerReply& r) {
@@ -183,6 +234,33 @@ public:
     bool NeedsCredentials() const override { return !IsLoggedIn() && choice_ == Choice::None; }
 
 private:
+    // A token answer (login, guest, refresh) becomes the session: held here, and as the text to
+    // keep in the encrypted store in `*stored`.
+    bool TakeSession(const ServerReply& r, bool guest, std::string* stored) {
+        if (!r.Ok() || !r.body.is_object() || JsonText(r.body, "token").empty()) return false;
+        std::lock_guard<std::mutex> lock(mutex_);
+        uid_ = JsonText(r.body, "uid");
+        name_ = JsonText(r.body, "name");
+        token_ = JsonText(r.body, "token");
+        refresh_ = JsonText(r.body, "refresh");
+        guest_ = guest;
+        const long long expiresAt = JsonInt(r.body, "expiresAt");
+        *stored = nlohmann::json{{"uid", uid_}, {"token", token_}, {"refresh", refresh_}, {"expiresAt", expiresAt},
+                                 {"guest", guest_}}
+                      .dump();
+        return true;
+    }
+    static std::string JsonText(const nlohmann::json& j, const char* key) {
+        auto it = j.find(key);
+        return it != j.end() && it->is_string() ? it->get<std::string>() : std::string();
+    }
+    static long long JsonInt(const nlohmann::json& j, const char* key) {
+        auto it = j.find(key);
+        return it != j.end() && it->is_number_integer() ? it->get<long long>() : 0;
+    }
+    // A token with less than this many seconds left is renewed at start rather than used.
+    static constexpr long long RenewAhead = 600;
+
     void Call(const std::string& method, const std::string& path, const std::string& body,
               std::function<void(const ServerReply&)> done) {
         const std::string token = AccessToken();
@@ -195,7 +273,8 @@ private:
     ServerClient client_;
     mutable std::mutex mutex_;
     bool initialized_ = false;
-    std::string uid_, name_, token_;
+    std::string uid_, name_, token_, refresh_;
+    bool guest_ = false;
     enum class Choice { None, Named, Guest };
     struct Credentials {
         std::string name, password;
