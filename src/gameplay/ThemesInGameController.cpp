@@ -48,10 +48,12 @@ std::pair<eng::Button*, eng::Text*> CoinButton(eng::GameObject* parent, const st
     eng::Image* coin = AddImage(buy->gameObject(), "IconCoin", "icon_coin", Palette::Accent);
     coin->raycastTarget = false;
     coin->rectTransform()->Place({0, 0.5f}, {70 * scale, 70 * scale}, {80 * scale, 0});
-    eng::Text* price = AddText(buy->gameObject(), "TextPrice", "", static_cast<int>(56 * scale), Palette::Text, eng::TextAnchor::MiddleLeft);
+    // The price centred in the room right of the coin.
+    const float left = 130 * scale;
+    eng::Text* price = AddText(buy->gameObject(), "TextPrice", "", static_cast<int>(56 * scale), Palette::Text);
     price->fontStyle = eng::FontStyle::Bold;
     price->raycastTarget = false;
-    price->rectTransform()->Place({0, 0.5f}, {300, size.y - 10}, {280 * scale, 0});
+    price->rectTransform()->Place({0, 0.5f}, {size.x - left - 30, size.y - 10}, {left, 0});
     return {buy, price};
 }
 
@@ -131,7 +133,7 @@ ThemesInGameController* ThemesInGameController::Build(eng::GameObject* hudRoot, 
         const ThemesInGameDataModel& skin = chooser->themeDataModels[static_cast<size_t>(i)];
         eng::Button* b = AddButton(row, "Skin" + std::to_string(i), "", {kButtonWidth, kButtonHeight}, Palette::Text, "white");
         eng::RectTransform::Of(b->gameObject())->Place({0, 0.5f}, {kButtonWidth, kButtonHeight},
-                                                       {kRowPadding + kButtonWidth / 2 + kButtonStep * static_cast<float>(i), 0});
+                                                       {kRowPadding + kButtonStep * static_cast<float>(i), 0});
         b->gameObject()->FindChild("Text")->SetActive(false);
         b->GetComponent<eng::Image>()->SetSprite(skin.Preview);
         eng::Image* lock = AddImage(b->gameObject(), "Lock", "circle", Palette::PanelDark.WithAlpha(0.85f));
@@ -204,7 +206,7 @@ void ThemesInGameController::ScrollTo(int index) {
     // further than the end of the row.
     const float view = viewport ? viewport->rect().width : 0;
     const float most = std::max(0.f, row->sizeDelta.x - view);
-    const float x = std::clamp(button->anchoredPosition().x - kButtonWidth / 2 - kRowPadding, 0.f, most);
+    const float x = std::clamp(button->anchoredPosition().x - kRowPadding, 0.f, most);
     row->SetAnchoredPosition({-x, row->anchoredPosition().y});
 }
 

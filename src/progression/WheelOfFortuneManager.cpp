@@ -70,7 +70,7 @@ int UsedToday() {
 eng::GameObject* Build(eng::GameObject* parent) {
     eng::GameObject* root = PopUpLook::Root(parent, "UI_PopUp_WheelFortune");
     auto* w = root->AddComponent<WheelOfFortuneManager>();
-    eng::Image* panel = PopUpLook::Panel(root, {1000, 1500}, ScriptLocalization::Get("WHEEL_OF_FORTUNE"));
+    eng::Image* panel = PopUpLook::Panel(root, {1000, 1640}, ScriptLocalization::Get("WHEEL_OF_FORTUNE"));
     eng::GameObject* p = panel->gameObject();
     w->btnClosePopUp = PopUpLook::CloseButton(p);
 

@@ -319,16 +319,20 @@ TEST_F(TileSkinsTest, ASecondTapWhileThePurchaseIsOpenDoesNothing) {
 }
 
 TEST_F(TileSkinsTest, ASavedSkinFarAlongTheRowScrollsItIntoView) {
-    ThemesManager::GiveTileSkin(12);
-    ThemesManager::SetTileSkin(12);
-    OpenGame();
-    EXPECT_EQ(TileSkins::Current().ID, 12);
-    const eng::Rect view = eng::RectTransform::Of(ui->Require("CanvasHUD/HUD/ThemesSelector/SkinRow/Viewport"))->screenRect();
-    const eng::Rect button = eng::RectTransform::Of(ui->Require("CanvasHUD/HUD/ThemesSelector/SkinRow/Viewport/Content/Skin12"))->screenRect();
-    EXPECT_GE(button.x, view.x - 1);
-    EXPECT_LE(button.x + button.width, view.x + view.width + 1);
-    // The selection frame sits on its button.
-    EXPECT_EQ(Chooser()->imgSelected->parent()->name(), "Skin12");
+    for (int skin : {6, 12, 15}) {  // 15: the last, at the end of the row
+        SCOPED_TRACE(skin);
+        ThemesManager::GiveTileSkin(skin);
+        ThemesManager::SetTileSkin(skin);
+        OpenGame();
+        EXPECT_EQ(TileSkins::Current().ID, skin);
+        const std::string row = "CanvasHUD/HUD/ThemesSelector/SkinRow/Viewport";
+        const eng::Rect view = eng::RectTransform::Of(ui->Require(row))->screenRect();
+        const eng::Rect button = eng::RectTransform::Of(ui->Require(row + "/Content/Skin" + std::to_string(skin)))->screenRect();
+        EXPECT_GE(button.x, view.x - 1);
+        EXPECT_LE(button.x + button.width, view.x + view.width + 1);
+        // The selection frame sits on its button.
+        EXPECT_EQ(Chooser()->imgSelected->parent()->name(), "Skin" + std::to_string(skin));
+    }
 }
 
 }  // namespace
