@@ -70,6 +70,24 @@ private:
     SNDFILE* file_ = nullptr;
 };
 
+// Read as floats and converted here: libsndfile's own float-to-short reading either clips at
+// 1/32768 or rescales to the file's peak.
+constexpr sf_count_t kChunk = 16384;
+
+sf_count_t ReadShorts(SNDFILE* file, int channels, std::vector<float>& chunk, int16_t* out, sf_count_t frames) {
+    if (frames <= 0) return 0;
+    const size_t needed = static_cast<size_t>(std::min(kChunk, frames)) * channels;
+    if (chunk.size() < needed) chunk.resize(needed);
+    sf_count_t done = 0;
+    while (done < frames) {
+        const sf_count_t got = sf_readf_float(file, chunk.data(), std::min(kChunk, frames - done));
+        if (got <= 0) break;
+        src_float_to_short_array(chunk.data(), out + done * channels, static_cast<int>(got * channels));
+        done += got;
+    }
+    return done;
+}
+
 std::optional<PcmBuffer> Decode(SoundFile& f, std::string* error) {
     if (!f.Ok(error)) return std::nullopt;
     PcmBuffer pcm;
@@ -78,18 +96,12 @@ std::optional<PcmBuffer> Decode(SoundFile& f, std::string* error) {
     const int64_t maxFrames = kMaxDecodeSeconds * pcm.sampleRate;
     // The header only hints at the size (and may lie), so at most a minute is reserved up front.
     if (f.info().frames > 0) pcm.samples.reserve(static_cast<size_t>(std::min<int64_t>(f.info().frames, 60LL * pcm.sampleRate)) * pcm.channels);
-    // Read as floats and converted here: libsndfile's own float-to-short reading either clips
-    // at 1/32768 or rescales to the file's peak.
-    constexpr sf_count_t kChunk = 16384;
-    std::vector<float> chunk(static_cast<size_t>(kChunk) * pcm.channels);
-    std::vector<int16_t> shorts(chunk.size());
+    std::vector<float> chunk;
+    std::vector<int16_t> shorts(static_cast<size_t>(kChunk) * pcm.channels);
     while (pcm.frames < maxFrames) {
-        const sf_count_t want = std::min<sf_count_t>(kChunk, maxFrames - pcm.frames);
-        const sf_count_t got = sf_readf_float(f.get(), chunk.data(), want);
+        const sf_count_t got = ReadShorts(f.get(), pcm.channels, chunk, shorts.data(), std::min<sf_count_t>(kChunk, maxFrames - pcm.frames));
         if (got <= 0) break;
-        const int n = static_cast<int>(got * pcm.channels);
-        src_float_to_short_array(chunk.data(), shorts.data(), n);
-        pcm.samples.insert(pcm.samples.end(), shorts.begin(), shorts.begin() + n);
+        pcm.samples.insert(pcm.samples.end(), shorts.begin(), shorts.begin() + got * pcm.channels);
         pcm.frames += got;
     }
     if (pcm.frames == 0) {
@@ -125,6 +137,33 @@ std::optional<AudioFileInfo> ProbeAudioFile(const std::string& path, std::string
 std::optional<AudioFileInfo> ProbeAudioMemory(std::span<const uint8_t> bytes, std::string* error) {
     SoundFile f(bytes);
     return Probe(f, error);
+}
+
+struct AudioFileReader::File {
+    explicit File(const std::string& path) : sound(path) {}
+    SoundFile sound;
+};
+
+AudioFileReader::AudioFileReader() = default;
+AudioFileReader::~AudioFileReader() = default;
+
+bool AudioFileReader::Open(const std::string& path, std::string* error) {
+    Close();
+    auto file = std::make_unique<File>(path);
+    if (!file->sound.Ok(error)) return false;
+    channels_ = file->sound.info().channels;
+    sampleRate_ = file->sound.info().samplerate;
+    file_ = std::move(file);
+    return true;
+}
+
+void AudioFileReader::Close() { file_.reset(); }
+
+bool AudioFileReader::IsOpen() const { return file_ != nullptr; }
+
+int64_t AudioFileReader::Read(int16_t* out, int64_t frames) {
+    if (!file_ || frames <= 0) return 0;
+    return ReadShorts(file_->sound.get(), channels_, chunk_, out, frames);
 }
 
 PcmBuffer ResamplePcm(const PcmBuffer& in, int sampleRate) {

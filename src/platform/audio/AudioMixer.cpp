@@ -69,22 +69,22 @@ std::unique_ptr<PianoSynth> CreatePianoSynth(const AudioSettings& s, int sampleR
     fluid_settings_setint(p->settings, "synth.cpu-cores", 1);
     // Only the samples of the presets in use are read: the piano, not the whole General MIDI set.
     fluid_settings_setint(p->settings, "synth.dynamic-sample-loading", 1);
-    // No percussion channel: loading selects a preset on every channel, and the drum kit's
-    // samples would be read (and held by the allocator) only to be let go again below.
-    fluid_settings_setint(p->settings, "synth.drums-channel.active", 0);
     p->synth = new_fluid_synth(p->settings);
     if (!p->synth) {
         if (error) *error = "cannot create synthesiser";
         return nullptr;
     }
-    if (fluid_synth_sfload(p->synth, font.c_str(), 1) == FLUID_FAILED) {
+    // Loaded without selecting presets: a selection on every channel would read the drum kit's
+    // samples for the percussion channel (more than the piano's), and only channel 0 plays.
+    const int fontId = fluid_synth_sfload(p->synth, font.c_str(), 0);
+    if (fontId == FLUID_FAILED) {
         if (error) *error = "cannot load soundfont " + font;
         return nullptr;
     }
-    fluid_synth_program_change(p->synth, 0, 0);  // acoustic grand piano
-    // Loading selected a preset on every channel; only channel 0 plays, so the drum kit of the
-    // percussion channel would be held for nothing.
-    for (int channel = 1; channel < fluid_synth_count_midi_channels(p->synth); ++channel) fluid_synth_unset_program(p->synth, channel);
+    if (fluid_synth_program_select(p->synth, 0, fontId, 0, 0) == FLUID_FAILED) {  // acoustic grand piano
+        if (error) *error = "no piano in soundfont " + font;
+        return nullptr;
+    }
     return p;
 }
 
@@ -144,7 +144,9 @@ void AudioMixer::Apply(const MixCommand& c) {
     switch (c.type) {
         case T::Start: {
             Voice& v = voices_[c.slot];
+            LetGoStream(v);  // started again: a fresh stream plays from the beginning
             v = Voice{};
+            v.stream = c.stream;
             v.active = true;
             v.gen = c.gen;
             v.seq = c.seq;
@@ -161,6 +163,7 @@ void AudioMixer::Apply(const MixCommand& c) {
         case T::Release: {
             Voice& v = voices_[c.slot];
             if (v.gen != c.gen) {  // never started
+                LetGoStream(v);
                 v = Voice{};
                 v.gen = c.gen;
             }
@@ -290,13 +293,25 @@ void AudioMixer::RenderBlock(float* out, int n) {
     rendered_ += n;
 }
 
+void AudioMixer::LetGoStream(Voice& v) {
+    if (!v.stream) return;
+    // Only full when nobody collects; then the stream stays with its owner until it closes.
+    if (!finishedStreams_.Push(v.stream)) lostCommands_.fetch_add(1, std::memory_order_relaxed);
+    v.stream = nullptr;
+}
+
 void AudioMixer::EndVoice(Voice& v, size_t slot) {
+    LetGoStream(v);
     v.active = false;
     shared_[slot].ended.store(PackStart(v.gen, v.seq), std::memory_order_release);
     if (v.released) shared_[slot].freed.store(v.gen, std::memory_order_release);
 }
 
 void AudioMixer::MixVoice(Voice& v, size_t slot, float* out, int n) {
+    if (v.stream) {
+        MixStreamVoice(v, slot, out, n);
+        return;
+    }
     if (v.bank < 0 || v.bank >= bank_.Size()) {
         EndVoice(v, slot);
         return;
@@ -330,6 +345,44 @@ void AudioMixer::MixVoice(Voice& v, size_t slot, float* out, int n) {
         out[2 * i] += f[0] * g;
         out[2 * i + 1] += f[right] * g;
         ++v.pos;
+    }
+    v.gain = target;
+    if (v.stopping) EndVoice(v, slot);
+}
+
+// As MixVoice, from the stream's ring: the same samples and gains as the decoded sound would give.
+void AudioMixer::MixStreamVoice(Voice& v, size_t slot, float* out, int n) {
+    MusicStream& s = *v.stream;
+    if (!s.Ready()) {  // its first part is still being decoded: waits silently, then starts
+        if (v.stopping) EndVoice(v, slot);
+        return;
+    }
+    const float target = v.stopping || v.paused ? 0.0f : v.volume;
+    if (v.stopping && v.gain == 0.0f) {
+        EndVoice(v, slot);
+        return;
+    }
+    if (v.paused && v.gain == 0.0f) return;
+    const bool finished = s.Finished();  // before Available: the last frames are in once it is set
+    const int64_t available = s.Available();
+    if (available < n && !finished) {
+        // The decoder fell behind (a second's worth of slack): silence rather than a wait here.
+        if (v.stopping) EndVoice(v, slot);
+        return;
+    }
+    const int k = static_cast<int>(std::min<int64_t>(n, available));
+    const float from = v.gain;
+    for (int i = 0; i < k; ++i) {
+        const float g = (from + (target - from) * static_cast<float>(i + 1) / n) * kFromShort;
+        const int16_t* f = s.Frame(i);
+        out[2 * i] += f[0] * g;
+        out[2 * i + 1] += f[1] * g;
+    }
+    s.Consume(k);
+    v.pos += k;
+    if (k < n) {  // the end of a sound that does not loop
+        EndVoice(v, slot);
+        return;
     }
     v.gain = target;
     if (v.stopping) EndVoice(v, slot);

@@ -15,6 +15,7 @@
 
 #include "platform/audio/AudioDecoder.h"
 #include "platform/audio/AudioEngine.h"
+#include "platform/audio/MusicStream.h"
 #include "platform/audio/SoundBank.h"
 #include "platform/audio/SpscRing.h"
 
@@ -37,6 +38,7 @@ struct MixCommand {
     int64_t frames = 0;   // seek target (frames of the song)
     uint64_t serial = 0;  // song commands that move the position
     const PcmBuffer* pcm = nullptr;
+    MusicStream* stream = nullptr;  // what a Start of a background entry plays; its owner is the sender
 };
 
 // A synthesiser with its settings, made on the loader thread and handed to the mixer.
@@ -66,6 +68,8 @@ public:
     void OfferSynth(std::unique_ptr<PianoSynth> synth);
     // Frees song buffers the audio thread has let go.
     void CollectGarbage();
+    // A stream the audio thread will read no more (false when there is none): its sender may free it.
+    bool TakeFinishedStream(MusicStream*& stream) { return finishedStreams_.Pop(stream); }
 
     // --- read by the main thread, written by the audio thread ---
     bool SynthAdopted() const { return synthAdopted_.load(std::memory_order_acquire); }
@@ -96,6 +100,7 @@ private:
         uint32_t seq = 0;
         int bank = -1;
         int64_t pos = 0;
+        MusicStream* stream = nullptr;  // a background entry plays from this instead of the bank
         float volume = 1.0f;
         float gain = 1.0f;  // what the last block ended at, ramped towards volume
     };
@@ -118,6 +123,8 @@ private:
     void Apply(const MixCommand& c);
     void RenderBlock(float* out, int n);
     void MixVoice(Voice& v, size_t slot, float* out, int n);
+    void MixStreamVoice(Voice& v, size_t slot, float* out, int n);
+    void LetGoStream(Voice& v);
     void EndVoice(Voice& v, size_t slot);
     void RenderSong(float* out, int n);
     // Copies `frames` frames of the song from `pos` into stereo floats.
@@ -132,6 +139,7 @@ private:
     std::mutex pushMutex_;  // serialises producers; the consumer never takes it
     SpscRing<MixCommand> commands_{4096};
     SpscRing<const PcmBuffer*> garbage_{64};
+    SpscRing<MusicStream*> finishedStreams_{1024};
     std::atomic<PianoSynth*> offeredSynth_{nullptr};
     std::unique_ptr<PianoSynth> synth_;  // the audio thread's
     std::atomic<bool> synthAdopted_{false};

@@ -111,7 +111,7 @@ private:
 };
 
 SdlAudioEngine::SdlAudioEngine(const AudioSettings& settings)
-    : settings_(settings), table_(std::max(1, settings.maxInstances)) {}
+    : settings_(settings), table_(std::max(1, settings.maxInstances)), nextStream_(table_.Size(), nullptr) {}
 
 std::unique_ptr<SdlAudioEngine> SdlAudioEngine::Open(const AudioSettings& settings, std::string* error) {
     std::unique_ptr<SdlAudioEngine> engine(new SdlAudioEngine(settings));
@@ -160,7 +160,7 @@ SdlAudioEngine::~SdlAudioEngine() {
         stopping_ = true;
     }
     cv_.notify_all();
-    if (musicWorker_.joinable()) musicWorker_.join();
+    if (streamWorker_.joinable()) streamWorker_.join();
     song_.reset();
     mixer_.reset();
 }
@@ -176,11 +176,7 @@ void SdlAudioEngine::StartLoading() {
     const std::string dir = settings_.soundsDir.empty() ? DefaultSoundsDir() : settings_.soundsDir;
     std::string error;
     if (!bank_.LoadManifest(dir, &error)) Log::Warning("No sound bank: " + error);
-    bank_.Decode(false, rate_);
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        decoding_.assign(static_cast<size_t>(bank_.Size()), false);
-    }
+    bank_.DecodeEffects(rate_);
     loader_ = std::thread([this] {
         using Steady = std::chrono::steady_clock;
         auto ms = [](Steady::time_point from) { return std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(Steady::now() - from).count()); };
@@ -200,59 +196,94 @@ void SdlAudioEngine::StartLoading() {
         }
         cv_.notify_all();
     });
-    musicWorker_ = std::thread([this] { DecodeMusicLoop(); });
+    streamWorker_ = std::thread([this] { StreamLoop(); });
 }
 
-void SdlAudioEngine::RequestMusic(int bank) {
-    if (bank < 0 || !bank_.Entry(bank).background || bank_.IsDecoded(bank)) return;
+MusicStream* SdlAudioEngine::OpenStream(int bank) {
+    const BankEntry& e = bank_.Entry(bank);
+    auto stream = std::make_shared<MusicStream>(e.file, e.loop, rate_);
+    MusicStream* raw = stream.get();
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        streams_.push_back(std::move(stream));
+        streamsChanged_ = true;
+    }
+    cv_.notify_all();
+    return raw;
+}
+
+void SdlAudioEngine::CloseStream(MusicStream* stream) {
+    std::shared_ptr<MusicStream> closing;  // freed outside the lock (or by the worker, if it is filling it)
     std::lock_guard<std::mutex> lock(mutex_);
-    if (static_cast<size_t>(bank) >= decoding_.size() || decoding_[static_cast<size_t>(bank)]) return;
-    decoding_[static_cast<size_t>(bank)] = true;
-    ++musicPending_;
-    musicQueue_.push_back(bank);
+    auto it = std::find_if(streams_.begin(), streams_.end(), [stream](const auto& s) { return s.get() == stream; });
+    if (it == streams_.end()) return;
+    closing = std::move(*it);
+    *it = std::move(streams_.back());
+    streams_.pop_back();
+}
+
+void SdlAudioEngine::CloseFinishedStreams() {
+    MusicStream* stream = nullptr;
+    while (mixer_->TakeFinishedStream(stream)) CloseStream(stream);
+}
+
+MusicStream* SdlAudioEngine::TakeStreamFor(size_t slot) {
+    MusicStream* stream = nextStream_[slot];
+    nextStream_[slot] = nullptr;
+    return stream ? stream : OpenStream(table_.At(slot).bank);
+}
+
+int SdlAudioEngine::OpenStreams() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return static_cast<int>(streams_.size());
+}
+
+void SdlAudioEngine::FillStreams() {
+    std::vector<std::shared_ptr<MusicStream>> filling;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (streams_.empty()) return;
+        filling = streams_;
+    }
+    for (auto& s : filling) s->Fill();
+    std::lock_guard<std::mutex> lock(mutex_);
     cv_.notify_all();
 }
 
-void SdlAudioEngine::DecodeMusicLoop() {
+void SdlAudioEngine::StreamLoop() {
+    // Topped up this often while a stream is open: the ring holds more than a second.
+    constexpr auto kPoll = std::chrono::milliseconds(40);
+    std::vector<std::shared_ptr<MusicStream>> filling;
     std::unique_lock<std::mutex> lock(mutex_);
-    for (;;) {
-        cv_.wait(lock, [this] { return stopping_ || !musicQueue_.empty(); });
-        if (stopping_) return;
-        const int bank = musicQueue_.front();
-        musicQueue_.erase(musicQueue_.begin());
+    while (!stopping_) {
+        filling = streams_;
+        streamsChanged_ = false;
         lock.unlock();
-        const auto t0 = std::chrono::steady_clock::now();
-        if (bank_.DecodeEntry(bank, rate_))
-            Log::Info("Music " + bank_.Entry(bank).path + " decoded in " +
-                      std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0).count()) + " ms");
+        bool open = false;
+        for (auto& s : filling) {
+            s->Fill();
+            open = open || !s->Finished();
+        }
+        filling.clear();
         lock.lock();
-        decoding_[static_cast<size_t>(bank)] = false;
-        --musicPending_;
-        cv_.notify_all();
-    }
-}
-
-void SdlAudioEngine::EvictIdleMusic() {
-    for (int b = 0; b < bank_.Size(); ++b) {
-        if (!bank_.Entry(b).background || !bank_.IsDecoded(b)) continue;
-        bool used = false;
-        for (size_t s = 0; s < table_.Size() && !used; ++s) used = table_.At(s).inUse && table_.At(s).bank == b;
-        if (used) continue;
-        std::lock_guard<std::mutex> lock(mutex_);
-        // Only slots that the mixer has let go of are free, so no voice reads these samples.
-        if (!decoding_[static_cast<size_t>(b)]) bank_.Evict(b);
+        cv_.notify_all();  // for WaitUntilReady
+        auto woken = [this] { return stopping_ || streamsChanged_; };
+        if (open) cv_.wait_for(lock, kPoll, woken);
+        else cv_.wait(lock, woken);
     }
 }
 
 bool SdlAudioEngine::WaitUntilReady(double timeoutSeconds) {
     std::unique_lock<std::mutex> lock(mutex_);
-    return cv_.wait_for(lock, std::chrono::duration<double>(timeoutSeconds), [this] { return ready_.load() && musicPending_ == 0; });
+    return cv_.wait_for(lock, std::chrono::duration<double>(timeoutSeconds), [this] {
+        return ready_.load() && std::all_of(streams_.begin(), streams_.end(), [](const auto& s) { return s->Ready(); });
+    });
 }
 
 void SdlAudioEngine::Update() {
     mixer_->CollectGarbage();
+    CloseFinishedStreams();
     Reclaim();
-    EvictIdleMusic();
 }
 
 void SdlAudioEngine::Reclaim() {
@@ -294,13 +325,13 @@ void SdlAudioEngine::PlayOneShot(std::string_view path, float volume) {
     }
     const int slot = AllocateSlot(bank);
     if (slot < 0) return;
-    RequestMusic(bank);
     InstanceSlot& s = table_.At(static_cast<size_t>(slot));
     s.startSeq = 1;
     s.released = true;
     MixCommand start{.type = Cmd::Start, .slot = static_cast<uint32_t>(slot), .gen = s.gen, .seq = 1, .value_i = bank};
     start.value = std::max(0.0f, volume);
-    mixer_->Push(start);
+    start.stream = bank_.Entry(bank).background ? OpenStream(bank) : nullptr;
+    if (!mixer_->Push(start) && start.stream) CloseStream(start.stream);
     mixer_->Push({.type = Cmd::Release, .slot = static_cast<uint32_t>(slot), .gen = s.gen});
 }
 
@@ -326,7 +357,7 @@ EventInstance SdlAudioEngine::CreateInstance(std::string_view path) {
     }
     const int slot = AllocateSlot(bank);
     if (slot < 0) return {};
-    RequestMusic(bank);
+    if (bank_.Entry(bank).background) nextStream_[static_cast<size_t>(slot)] = OpenStream(bank);
     return MakeHandle(static_cast<uint32_t>(slot), table_.At(static_cast<size_t>(slot)).gen);
 }
 
@@ -339,7 +370,16 @@ void SdlAudioEngine::SetMasterVolume(float volume) {
 
 bool SdlAudioEngine::RenderOffline(float* out, int frames) {
     if (device_ || frames < 0) return false;
-    mixer_->Render(out, frames);
+    // In slices the rings hold whole, each topped up first, so that a stream never runs dry here.
+    // A slice is a whole number of mixing blocks, so the output is as of one call.
+    constexpr int kSlice = 16 * AudioMixer::kBlock;
+    static_assert(kSlice + MusicStream::kPieceFrames <= MusicStream::kRingFrames);
+    for (int done = 0; done < frames;) {
+        const int n = std::min(kSlice, frames - done);
+        FillStreams();
+        mixer_->Render(out + static_cast<size_t>(done) * AudioMixer::kChannels, n);
+        done += n;
+    }
     return true;
 }
 
@@ -356,7 +396,8 @@ void SdlAudioEngine::InstanceStart(uint32_t slot, uint32_t gen) {
     s->playing = true;
     MixCommand c{.type = Cmd::Start, .flag = s->paused, .slot = slot, .gen = gen, .seq = s->startSeq, .value_i = s->bank};
     c.value = s->volume;
-    mixer_->Push(c);
+    c.stream = bank_.Entry(s->bank).background ? TakeStreamFor(slot) : nullptr;
+    if (!mixer_->Push(c) && c.stream) CloseStream(c.stream);
 }
 
 void SdlAudioEngine::InstanceStop(uint32_t slot, uint32_t gen) {
@@ -370,6 +411,10 @@ void SdlAudioEngine::InstanceRelease(uint32_t slot, uint32_t gen) {
     InstanceSlot* s = table_.Get(slot, gen);
     if (!s) return;
     s->released = true;
+    if (MusicStream* unused = nextStream_[slot]) {  // never started
+        nextStream_[slot] = nullptr;
+        CloseStream(unused);
+    }
     mixer_->Push({.type = Cmd::Release, .slot = slot, .gen = gen});
 }
 

@@ -48,6 +48,8 @@ public:
     int BufferFrames() const { return bufferFrames_; }
     bool HasDevice() const { return device_ != 0; }
     int LiveInstances() const { return table_.InUse(); }
+    // Streams of background entries open (decoding or waiting to be freed).
+    int OpenStreams() const;
     int SynthVoices() const { return mixer_->SynthVoices(); }
     // The soundfont is loaded: notes play from now on.
     bool PianoReady() const { return synthOffered_.load(std::memory_order_acquire); }
@@ -70,11 +72,15 @@ private:
     static void Callback(void* user, uint8_t* stream, int len);
     int AllocateSlot(int bank);
     void Reclaim();
-    // Background entries are decoded when first asked for, on a worker thread, and dropped once
-    // no instance holds them: one menu track in memory rather than all of them.
-    void RequestMusic(int bank);
-    void DecodeMusicLoop();
-    void EvictIdleMusic();
+    // Each start of a background entry plays a stream of its own, topped up by a worker thread
+    // (and, without a device, by RenderOffline before it mixes).
+    MusicStream* OpenStream(int bank);
+    void CloseStream(MusicStream* stream);
+    void CloseFinishedStreams();
+    void FillStreams();
+    void StreamLoop();
+    // The stream an instance's next start plays (made when the instance is, so that it is ready).
+    MusicStream* TakeStreamFor(size_t slot);
     void WarnOnce(std::string_view path);
 
     AudioSettings settings_;
@@ -92,17 +98,17 @@ private:
 
     bool loadingStarted_ = false;
     std::thread loader_;
-    std::thread musicWorker_;
+    std::thread streamWorker_;
     std::atomic<bool> synthOffered_{false};
     std::atomic<bool> synthFailed_{false};
     std::atomic<bool> ready_{false};
-    // Guards the music requests and `ready_` changes; `cv_` tells of both.
-    std::mutex mutex_;
+    // Guards the list of streams and `ready_` changes; `cv_` tells of both, and of filled streams.
+    mutable std::mutex mutex_;
     std::condition_variable cv_;
-    std::vector<int> musicQueue_;
-    std::vector<bool> decoding_;
-    int musicPending_ = 0;
+    std::vector<std::shared_ptr<MusicStream>> streams_;
+    bool streamsChanged_ = false;
     bool stopping_ = false;
+    std::vector<MusicStream*> nextStream_;  // per instance slot, main thread only
 };
 
 }  // namespace eng

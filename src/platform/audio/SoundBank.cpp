@@ -48,10 +48,10 @@ bool SoundBank::ParseManifest(std::string_view text, const std::string& folder, 
     return true;
 }
 
-int SoundBank::Decode(bool background, int sampleRate) {
+int SoundBank::DecodeEffects(int sampleRate) {
     int failed = 0;
     for (size_t i = 0; i < entries_.size(); ++i)
-        if (entries_[i]->background == background && !DecodeEntry(static_cast<int>(i), sampleRate)) ++failed;
+        if (!entries_[i]->background && !DecodeEntry(static_cast<int>(i), sampleRate)) ++failed;
     return failed;
 }
 
@@ -68,12 +68,6 @@ bool SoundBank::DecodeEntry(int index, int sampleRate) {
     e.owned = std::make_unique<PcmBuffer>(std::move(*pcm));
     e.pcm.store(e.owned.get(), std::memory_order_release);
     return true;
-}
-
-void SoundBank::Evict(int index) {
-    BankEntry& e = *entries_[static_cast<size_t>(index)];
-    e.pcm.store(nullptr, std::memory_order_release);
-    e.owned.reset();
 }
 
 int SoundBank::Find(std::string_view path) const {

@@ -1,8 +1,8 @@
 #pragma once
 // The effect and music events: "bank.txt" in the sounds folder names, per line, an event path,
 // its file (relative to the folder) and flags: "loop" (plays until stopped) and "background"
-// (large: decoded off the main thread when first asked for, and let go again once nothing plays
-// it). Lines starting with "#" are comments.
+// (long: never decoded whole, each instance plays it from its file a piece at a time). Lines
+// starting with "#" are comments.
 #include <atomic>
 #include <memory>
 #include <string>
@@ -19,7 +19,7 @@ struct BankEntry {
     std::string file;  // absolute
     bool loop = false;
     bool background = false;
-    // Set once, by whichever thread decodes it; the mixer reads it on the audio thread.
+    // Set once, before the mixer reads it on the audio thread; never for a background entry.
     std::atomic<const PcmBuffer*> pcm{nullptr};
     std::unique_ptr<PcmBuffer> owned;
 };
@@ -33,13 +33,10 @@ public:
     // Parses manifest text; file names are taken relative to `folder`.
     bool ParseManifest(std::string_view text, const std::string& folder, std::string* error = nullptr);
 
-    // Decodes the entries with (or without) the background flag at the given rate. Returns how
-    // many failed. Decoding the background entries is meant for a worker thread.
-    int Decode(bool background, int sampleRate);
-    // Decodes one entry (any thread); false when the file cannot be read. A decoded entry stays.
+    // Decodes the entries without the background flag at the given rate. Returns how many failed.
+    int DecodeEffects(int sampleRate);
+    // Decodes one entry; false when the file cannot be read. A decoded entry stays.
     bool DecodeEntry(int index, int sampleRate);
-    // Drops an entry's samples. Only while the mixer cannot be reading them (no voice of it).
-    void Evict(int index);
     bool IsDecoded(int index) const { return Entry(index).pcm.load(std::memory_order_acquire) != nullptr; }
 
     int Find(std::string_view path) const;

@@ -33,6 +33,10 @@ void Renderer::FillRect(const Rect& r, Color c) {
 }
 
 std::unique_ptr<SdlRenderer> SdlRenderer::ForWindow(SDL_Window* window, bool vsync) {
+    // Every picture is an RGBA texture, which the fixed pipeline draws to the same pixels as SDL's
+    // shaders; those shaders (mostly for video formats) are compiled and kept by the GL driver up
+    // front, some 16 MB with a software driver. The environment variable still wins.
+    SDL_SetHint(SDL_HINT_RENDER_OPENGL_SHADERS, "0");
     Uint32 flags = SDL_RENDERER_ACCELERATED | (vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
     SDL_Renderer* r = SDL_CreateRenderer(window, -1, flags);
     if (!r) r = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);

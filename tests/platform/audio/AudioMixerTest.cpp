@@ -198,7 +198,7 @@ TEST_F(AudioMixerTest, UnknownPathsAndAFullPoolAreRefused) {
 TEST_F(AudioMixerTest, MusicLoopsAndMasterVolumeScalesEverything) {
     eng::EventInstance music = audio->CreateInstance("event:/SoundFX/Music_3");
     music.Start();
-    ASSERT_TRUE(audio->WaitUntilReady(60));  // decoded on demand
+    ASSERT_TRUE(audio->WaitUntilReady(60));  // its stream is read ahead
     auto out = Render(*audio, audio->SampleRate());
     EXPECT_GT(Peak(out), 0.05f);
     audio->SetMasterVolume(0.0f);
@@ -225,37 +225,6 @@ TEST(AudioMixerLoading, NotesBeforeTheSoundFontSoundOnceItIsIn) {
     ASSERT_TRUE(quiet->WaitUntilReady(60));
     Render(*quiet, kBuffer);
     EXPECT_LT(Peak(Render(*quiet, kBuffer)), kSilence);
-}
-
-TEST(AudioMixerLoading, OnlyTheMusicInUseIsDecoded) {
-    auto audio = audio_test::OfflineEngine();
-    audio->StartLoading();
-    ASSERT_TRUE(audio->WaitUntilReady(60));
-    const eng::SoundBank& bank = audio->Bank();
-    const int first = bank.Find("event:/SoundFX/Music_0"), second = bank.Find("event:/SoundFX/Music_1");
-    EXPECT_TRUE(bank.IsDecoded(bank.Find("event:/SoundFX/coin")));
-    EXPECT_FALSE(bank.IsDecoded(first));
-    EXPECT_FALSE(bank.IsDecoded(second));
-
-    eng::EventInstance music = audio->CreateInstance("event:/SoundFX/Music_0");
-    music.Start();
-    ASSERT_TRUE(audio->WaitUntilReady(60));
-    EXPECT_TRUE(bank.IsDecoded(first));
-    EXPECT_GT(Peak(Render(*audio, audio->SampleRate() / 4)), 0.05f);
-
-    // The next track replaces it; the first is let go once the mixer has finished with it.
-    music.Stop();
-    music.Release();
-    eng::EventInstance next = audio->CreateInstance("event:/SoundFX/Music_1");
-    next.Start();
-    audio->Update();
-    EXPECT_TRUE(bank.IsDecoded(first));  // the mixer has not seen the stop yet
-    ASSERT_TRUE(audio->WaitUntilReady(60));
-    Render(*audio, kBuffer);
-    audio->Update();
-    EXPECT_FALSE(bank.IsDecoded(first));
-    EXPECT_TRUE(bank.IsDecoded(second));
-    EXPECT_GT(Peak(Render(*audio, audio->SampleRate() / 4)), 0.05f);
 }
 
 TEST(AudioMixerLoading, MusicStartedWhileDecodingBeginsWhenReady) {
