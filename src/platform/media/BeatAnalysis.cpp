@@ -1,6 +1,7 @@
 #include "platform/media/BeatAnalysis.h"
 
 #include <aubio/aubio.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <chrono>
@@ -11,14 +12,74 @@
 #include <mutex>
 #include <thread>
 
+#include "platform/engine/Log.h"
+
 namespace eng {
 
 namespace {
 
+// aubio is read in when a song is first analysed rather than at start: it brings some seventy
+// libraries with it (a whole set of video and picture codecs), over 10 MB of a playing game's
+// memory, that a player who never imports a song never uses.
+struct Aubio {
+    decltype(&new_aubio_tempo) newTempo = nullptr;
+    decltype(&del_aubio_tempo) delTempo = nullptr;
+    decltype(&aubio_tempo_do) tempoDo = nullptr;
+    decltype(&aubio_tempo_get_last) tempoGetLast = nullptr;
+    decltype(&aubio_tempo_set_silence) tempoSetSilence = nullptr;
+    decltype(&new_aubio_onset) newOnset = nullptr;
+    decltype(&del_aubio_onset) delOnset = nullptr;
+    decltype(&aubio_onset_do) onsetDo = nullptr;
+    decltype(&aubio_onset_get_last) onsetGetLast = nullptr;
+    decltype(&aubio_onset_get_descriptor) onsetGetDescriptor = nullptr;
+    decltype(&aubio_onset_set_silence) onsetSetSilence = nullptr;
+    decltype(&new_fvec) newFvec = nullptr;
+    decltype(&del_fvec) delFvec = nullptr;
+    bool ok = false;
+};
+
+const Aubio& LoadAubio() {
+    static const Aubio aubio = [] {
+        Aubio a;
+        void* lib = nullptr;
+        for (const char* name : {"libaubio.so.5", "libaubio.so"})
+            if ((lib = dlopen(name, RTLD_NOW | RTLD_LOCAL))) break;
+        if (!lib) {
+            const char* why = dlerror();
+            Log::Error(std::string("Beat analysis off: cannot load aubio (") + (why ? why : "not found") + ")");
+            return a;
+        }
+        bool all = true;
+        auto get = [&](auto& fn, const char* name) {
+            fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(dlsym(lib, name));
+            if (!fn) {
+                Log::Error(std::string("Beat analysis off: aubio has no ") + name);
+                all = false;
+            }
+        };
+        get(a.newTempo, "new_aubio_tempo");
+        get(a.delTempo, "del_aubio_tempo");
+        get(a.tempoDo, "aubio_tempo_do");
+        get(a.tempoGetLast, "aubio_tempo_get_last");
+        get(a.tempoSetSilence, "aubio_tempo_set_silence");
+        get(a.newOnset, "new_aubio_onset");
+        get(a.delOnset, "del_aubio_onset");
+        get(a.onsetDo, "aubio_onset_do");
+        get(a.onsetGetLast, "aubio_onset_get_last");
+        get(a.onsetGetDescriptor, "aubio_onset_get_descriptor");
+        get(a.onsetSetSilence, "aubio_onset_set_silence");
+        get(a.newFvec, "new_fvec");
+        get(a.delFvec, "del_fvec");
+        a.ok = all;
+        return a;
+    }();
+    return aubio;
+}
+
 struct AubioFree {
-    void operator()(aubio_tempo_t* p) const { del_aubio_tempo(p); }
-    void operator()(aubio_onset_t* p) const { del_aubio_onset(p); }
-    void operator()(fvec_t* p) const { del_fvec(p); }
+    void operator()(aubio_tempo_t* p) const { LoadAubio().delTempo(p); }
+    void operator()(aubio_onset_t* p) const { LoadAubio().delOnset(p); }
+    void operator()(fvec_t* p) const { LoadAubio().delFvec(p); }
 };
 template <typename T>
 using AubioPtr = std::unique_ptr<T, AubioFree>;
@@ -56,15 +117,16 @@ BeatAnalysis AnalyseBeats(std::span<const float> mono, int sampleRate, const std
     BeatAnalysis out;
     const int hop = std::max(64, settings.hopSize);
     const int window = std::max(hop, settings.windowSize);
-    if (sampleRate <= 0 || mono.empty()) return out;
+    const Aubio& aubio = LoadAubio();
+    if (sampleRate <= 0 || mono.empty() || !aubio.ok) return out;
     out.frameLength = static_cast<float>(hop) / static_cast<float>(sampleRate);
 
     // The beat tracker and the onset detector each run over the song on a thread of their own.
     // Making and freeing aubio's objects sets up its FFTs, which is not safe from two threads.
     std::unique_lock<std::mutex> setup(g_aubioSetup);
-    AubioPtr<aubio_tempo_t> tempo(new_aubio_tempo("default", window, hop, sampleRate));
-    AubioPtr<aubio_onset_t> onset(new_aubio_onset("default", window, hop, sampleRate));
-    AubioPtr<fvec_t> tempoIn(new_fvec(hop)), onsetIn(new_fvec(hop)), beatOut(new_fvec(2)), onsetOut(new_fvec(2));
+    AubioPtr<aubio_tempo_t> tempo(aubio.newTempo("default", window, hop, sampleRate));
+    AubioPtr<aubio_onset_t> onset(aubio.newOnset("default", window, hop, sampleRate));
+    AubioPtr<fvec_t> tempoIn(aubio.newFvec(hop)), onsetIn(aubio.newFvec(hop)), beatOut(aubio.newFvec(2)), onsetOut(aubio.newFvec(2));
     setup.unlock();
     auto release = [&] {
         std::lock_guard<std::mutex> lock(g_aubioSetup);
@@ -77,8 +139,8 @@ BeatAnalysis AnalyseBeats(std::span<const float> mono, int sampleRate, const std
     // aubio drops a beat or an onset found on a quiet hop, which is every gap of sparse music;
     // quiet parts are judged here instead, from the magnitudes. A tiny dither keeps digital
     // silence from reading as minus infinity decibels, which no threshold lets through.
-    aubio_tempo_set_silence(tempo.get(), -300);
-    aubio_onset_set_silence(onset.get(), -300);
+    aubio.tempoSetSilence(tempo.get(), -300);
+    aubio.onsetSetSilence(onset.get(), -300);
 
     const size_t frames = (mono.size() + static_cast<size_t>(hop) - 1) / static_cast<size_t>(hop);
     auto fill = [&](fvec_t* in, size_t f) {
@@ -98,8 +160,8 @@ BeatAnalysis AnalyseBeats(std::span<const float> mono, int sampleRate, const std
             fill(tempoIn.get(), f);
             // A beat shows as a new "last beat": the tracker's own flag is left unset when the
             // beat falls on a quiet hop (the gaps of a click track) or exactly on a sample.
-            aubio_tempo_do(tempo.get(), tempoIn.get(), beatOut.get());
-            const uint_t lastBeat = aubio_tempo_get_last(tempo.get());
+            aubio.tempoDo(tempo.get(), tempoIn.get(), beatOut.get());
+            const uint_t lastBeat = aubio.tempoGetLast(tempo.get());
             if (lastBeat != previousBeat) {
                 previousBeat = lastBeat;
                 int frame = FrameOf(lastBeat, hop);
@@ -112,10 +174,10 @@ BeatAnalysis AnalyseBeats(std::span<const float> mono, int sampleRate, const std
         if (cancelled(f)) stop.store(true);
         out.magnitudes.push_back(Loudness(mono, f * static_cast<size_t>(hop) + static_cast<size_t>(hop) / 2, hop));
         fill(onsetIn.get(), f);
-        aubio_onset_do(onset.get(), onsetIn.get(), onsetOut.get());
+        aubio.onsetDo(onset.get(), onsetIn.get(), onsetOut.get());
         if (onsetOut->data[0] != 0) {
-            int frame = FrameOf(aubio_onset_get_last(onset.get()), hop);
-            out.onsets[frame] = aubio_onset_get_descriptor(onset.get());
+            int frame = FrameOf(aubio.onsetGetLast(onset.get()), hop);
+            out.onsets[frame] = aubio.onsetGetDescriptor(onset.get());
         }
     }
     tracker.join();
