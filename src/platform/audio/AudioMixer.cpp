@@ -307,6 +307,16 @@ void AudioMixer::EndVoice(Voice& v, size_t slot) {
     if (v.released) shared_[slot].freed.store(v.gen, std::memory_order_release);
 }
 
+// A sound not decoded yet (`ready` false) waits silently, then starts from its beginning; a
+// stopped voice ends once faded out; a paused one holds its place once faded out.
+bool AudioMixer::Mixes(Voice& v, size_t slot, bool ready) {
+    if (!ready || (v.stopping && v.gain == 0.0f)) {
+        if (v.stopping) EndVoice(v, slot);
+        return false;
+    }
+    return !(v.paused && v.gain == 0.0f);
+}
+
 void AudioMixer::MixVoice(Voice& v, size_t slot, float* out, int n) {
     if (v.stream) {
         MixStreamVoice(v, slot, out, n);
@@ -317,16 +327,8 @@ void AudioMixer::MixVoice(Voice& v, size_t slot, float* out, int n) {
         return;
     }
     const PcmBuffer* pcm = bank_.Entry(v.bank).pcm.load(std::memory_order_acquire);
-    if (!pcm) {  // still decoding: waits silently, then starts from the beginning
-        if (v.stopping) EndVoice(v, slot);
-        return;
-    }
+    if (!Mixes(v, slot, pcm != nullptr)) return;
     const float target = v.stopping || v.paused ? 0.0f : v.volume;
-    if (v.stopping && v.gain == 0.0f) {
-        EndVoice(v, slot);
-        return;
-    }
-    if (v.paused && v.gain == 0.0f) return;
     const bool loop = bank_.Entry(v.bank).loop;
     const int ch = pcm->channels;
     const int right = ch > 1 ? 1 : 0;
@@ -353,16 +355,8 @@ void AudioMixer::MixVoice(Voice& v, size_t slot, float* out, int n) {
 // As MixVoice, from the stream's ring: the same samples and gains as the decoded sound would give.
 void AudioMixer::MixStreamVoice(Voice& v, size_t slot, float* out, int n) {
     MusicStream& s = *v.stream;
-    if (!s.Ready()) {  // its first part is still being decoded: waits silently, then starts
-        if (v.stopping) EndVoice(v, slot);
-        return;
-    }
+    if (!Mixes(v, slot, s.Ready())) return;
     const float target = v.stopping || v.paused ? 0.0f : v.volume;
-    if (v.stopping && v.gain == 0.0f) {
-        EndVoice(v, slot);
-        return;
-    }
-    if (v.paused && v.gain == 0.0f) return;
     const bool finished = s.Finished();  // before Available: the last frames are in once it is set
     const int64_t available = s.Available();
     if (available < n && !finished) {

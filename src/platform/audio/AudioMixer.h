@@ -122,6 +122,7 @@ private:
 
     void Apply(const MixCommand& c);
     void RenderBlock(float* out, int n);
+    bool Mixes(Voice& v, size_t slot, bool ready);
     void MixVoice(Voice& v, size_t slot, float* out, int n);
     void MixStreamVoice(Voice& v, size_t slot, float* out, int n);
     void LetGoStream(Voice& v);
