@@ -10,6 +10,11 @@
 #include "gameplay/CounterGame.h"
 #include "online/OnlineSceneController.h"
 #include "online/PhotonNetworkHelper.h"
+#include "online/ResultGameOnlineController.h"
+#include "platform/sdk/OnlineServices.h"
+#include "services/FacebookController.h"
+#include "services/FirebaseController.h"
+#include "platform/engine/Log.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/Time.h"
 #include "platform/host/Network.h"
@@ -26,15 +31,7 @@ public:
     std::function<void(const std::string&)> done;
 
     void Update() override {
-        if (reported_) {
-            // A moment for the final score to reach the others before this player goes.
-            if ((linger_ -= eng::Time::deltaTime()) <= 0 && done) {
-                auto d = std::move(done);
-                done = nullptr;
-                d(line_);
-            }
-            return;
-        }
+        if (reported_) return;
         // The others as last seen: one may finish and leave before this one reports.
         auto& room = PhotonNetworkHelper::Network();
         for (const auto& p : room.PlayerList())
@@ -65,14 +62,73 @@ public:
             }
         }
         line_ = line;
+        // The player stops: the next tile goes by unplayed, the game is lost and the online
+        // result takes over, where the summary is finished.
+        if (auto* player = gameObject()->GetComponent<AutoPlayer>()) player->SetEnabled(false);
+        s_summary = line_;
+        s_done = std::move(done);
+        done = nullptr;
     }
+
+    static inline std::string s_summary;
+    static inline std::function<void(const std::string&)> s_done;
 
 private:
     float elapsed_ = 0;
-    float linger_ = 2;
     bool reported_ = false;
     std::string line_;
     std::map<int, std::pair<std::string, int>> seen_;
+};
+
+// In the online result: waits for the end of the match (at most a minute), then records the
+// win or the loss, waits for its upload, and finishes the summary.
+class BattleResultReporter : public eng::Component {
+public:
+    void Update() override {
+        if (recording_) return;
+        auto* result = ResultGameOnlineController::Instance();
+        waited_ += eng::Time::deltaTime();
+        if (!result || (!result->isEndGame && waited_ < 60)) return;
+        recording_ = true;
+        eng::Ref<BattleResultReporter> ref(this);
+        const bool ended = result->isEndGame;
+        const int place = result->placeShown + 1;
+        const int pot = result->Pot();
+        const int paid = result->paidPot;
+        result->RecordScore([ref, ended, place, pot, paid](bool saved) {
+            ProfileManager* profile = ProfileManager::Instance();
+            std::string line = BattleReporter::s_summary + " ended=" + (ended ? "1" : "0") +
+                               " place=" + std::to_string(place) + " pot=" + std::to_string(pot) +
+                               " paid=" + std::to_string(paid) + " wins=" + std::to_string(profile->WinCount()) +
+                               " losses=" + std::to_string(profile->LoseCount()) + " saved=" + (saved ? "1" : "0") +
+                               " uid=" + FacebookController::Instance()->UserID();
+            PhotonNetworkHelper::Instance()->Disconnect();
+            if (auto d = std::move(BattleReporter::s_done)) d(line);
+        });
+    }
+
+private:
+    float waited_ = 0;
+    bool recording_ = false;
+};
+
+// Opens the online scene once the player is signed in to the shared server and the game has
+// reloaded for the signed-in record (at most 20 s; without a sign-in the battle still runs).
+class BattleSignIn : public eng::Component {
+public:
+    static inline bool reloaded = false;
+    std::function<void()> start;
+
+    void Update() override {
+        waited_ += eng::Time::unscaledDeltaTime();
+        if (!(FirebaseController::CurrentUser() && reloaded) && waited_ < 20) return;
+        if (!FirebaseController::CurrentUser()) eng::Log::Error("[Battle] Not signed in: the record stays on this device.");
+        if (auto s = std::move(start)) s();
+        eng::GameObject::Destroy(gameObject());
+    }
+
+private:
+    float waited_ = 0;
 };
 
 }  // namespace
@@ -86,12 +142,20 @@ bool StartBattleAutoplay(float playSeconds, std::function<void(const std::string
     }
     ProfileManager::Instance()->Initialize();
     SoundManager::Instance()->Initialize();
-    // The bet must be covered; a developer run tops the diamonds up to it.
-    const int bet = GameManager::GameConfig().BetDiamondNormal;
-    if (ProfileManager::Instance()->Diamond() < bet) ProfileManager::Instance()->SetDiamond(bet);
     eng::Network::SetReachableOverride(true);
     OnlineSceneController::isAutoFindMatch = true;
+    auto open = [] {
+        // The bet must be covered; a developer run tops the diamonds up to it.
+        const int bet = GameManager::GameConfig().BetDiamondNormal;
+        if (ProfileManager::Instance()->Diamond() < bet) ProfileManager::Instance()->SetDiamond(bet);
+        eng::SceneManager::LoadScene(SceneIDs::OnlineScene);
+    };
     eng::SceneManager::AddSceneLoaded([done, playSeconds](eng::Scene& scene) {
+        if (scene.buildIndex() == SceneIDs::MenuHome && FirebaseController::CurrentUser()) BattleSignIn::reloaded = true;
+        if (scene.buildIndex() == SceneIDs::ResultGameOnline) {
+            eng::GameObject::Create("BattleResultReporter")->AddComponent<BattleResultReporter>();
+            return;
+        }
         if (scene.buildIndex() != SceneIDs::MainGame) return;
         eng::GameObject* go = eng::GameObject::Create("AutoPlayer");
         auto* player = go->AddComponent<AutoPlayer>();
@@ -100,7 +164,18 @@ bool StartBattleAutoplay(float playSeconds, std::function<void(const std::string
         reporter->playSeconds = playSeconds;
         reporter->done = done;
     });
-    eng::SceneManager::LoadScene(SceneIDs::OnlineScene);
+    // With the shared server the player signs in first (a guest account of this data folder), so
+    // that the win or the loss reaches the online leaderboard.
+    if (eng::OnlineServices::UsesServer()) {
+        FirebaseController::Instance()->Initialize();
+        FacebookController::Instance()->Initialize();
+        FacebookController::Instance()->SignIn();
+        eng::GameObject* go = eng::GameObject::Create("BattleSignIn");
+        eng::GameObject::DontDestroyOnLoad(go);
+        go->AddComponent<BattleSignIn>()->start = open;
+        return true;
+    }
+    open();
     return true;
 }
 

@@ -214,14 +214,17 @@ bool ResultGameOnlineController::IsMaxScore() const {
     return true;
 }
 
-void ResultGameOnlineController::RecordScore() {
+void ResultGameOnlineController::RecordScore(std::function<void(bool saved)> saved) {
     // The buttons and the back key may all fire before the scene goes: one record per result.
-    if (recorded_) return;
+    if (recorded_) {
+        if (saved) saved(false);
+        return;
+    }
     recorded_ = true;
     ProfileManager* profile = ProfileManager::Instance();
     if (IsMaxScore()) profile->SetWinCount(profile->WinCount() + 1);
     else profile->SetLoseCount(profile->LoseCount() + 1);
-    FirebaseController::Instance()->SaveLeaderboardOnline();
+    FirebaseController::Instance()->SaveLeaderboardOnline(std::move(saved));
 }
 
 void ResultGameOnlineController::OnExitButton() {

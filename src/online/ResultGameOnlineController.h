@@ -2,6 +2,7 @@
 // The online result: ranks the players (or the bots) every half second while they play on,
 // ends the match when only a leader or nobody is still playing, pays the pot to the player with
 // the highest score, leaves the room, and counts the win or the loss when the player leaves.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -35,7 +36,8 @@ public:
     void CheckBotScore();
     void CheckResult();
     bool IsMaxScore() const;
-    void RecordScore();
+    // `saved` (optional) hears whether the online record reached the cloud.
+    void RecordScore(std::function<void(bool saved)> saved = nullptr);
     int Pot() const;
 
     void OnExitButton();

@@ -94,6 +94,7 @@ void UIPlayerInformationItem::SetUp(const PlayerSync* entry, const std::string& 
     if (auto* t = txtName.Get()) t->text = name;
     if (auto* t = txtWin.Get()) t->text = win;
     if (auto* t = txtLose.Get()) t->text = lose;
+    if (auto* labels = recordLabels.Get()) labels->SetActive(entry != nullptr);
     Id = entry ? entry->ID : -1;
     eng::Image* img = avatar.Get();
     const auto& guests = OnlineSceneController::Instance() ? OnlineSceneController::Instance()->SpriteGuestUsers
@@ -133,6 +134,7 @@ void UIPlayerInformationItem::SetUp(const std::shared_ptr<OnlineBot>& bot) {
     if (auto* t = txtName.Get()) t->text = bot->Name;
     if (auto* t = txtWin.Get()) t->text = std::to_string(bot->Win);
     if (auto* t = txtLose.Get()) t->text = std::to_string(bot->Lose);
+    if (auto* labels = recordLabels.Get()) labels->SetActive(true);
     if (bot->Avatar) {
         if (auto* img = avatar.Get()) img->SetSprite(bot->Avatar);
         return;

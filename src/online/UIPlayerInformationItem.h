@@ -31,6 +31,7 @@ public:
     eng::Ref<eng::Image> avatar;
     eng::Ref<eng::Animator> chatAnimation;  // inside the bubble; the bubble is its parent
     eng::Ref<eng::GameObject> chatBubble;
+    eng::Ref<eng::GameObject> recordLabels;  // "Wins" and "Losses", hidden on an empty card
     std::vector<std::string> animationNames;
     std::vector<std::string> txtChatContents;
 

@@ -116,9 +116,12 @@ UIPlayerInformationItem* BuildCard(eng::GameObject* root, size_t i) {
     card->txtName->resizeTextForBestFit = true;
     card->txtName->resizeTextMinSize = 26;
     card->txtName->resizeTextMaxSize = 40;
+    eng::GameObject* labels = Node(p, "RecordLabels");
+    eng::RectTransform::Of(labels)->Stretch();
+    card->recordLabels = labels;
     for (int side = 0; side < 2; ++side) {
         const float cx = side == 0 ? -105.0f : 105.0f;
-        eng::Text* label = AddText(p, side == 0 ? "LabelWin" : "LabelLose",
+        eng::Text* label = AddText(labels, side == 0 ? "LabelWin" : "LabelLose",
                                    side == 0 ? ScriptLocalization::WIN() : ScriptLocalization::LOSE(), 28, Palette::TextMuted);
         label->rectTransform()->Place({0.5f, 0}, {200, 40}, {cx, 100});
         eng::Text* value = AddText(p, side == 0 ? "TextWin" : "TextLose", "", 40, side == 0 ? Palette::Positive : Palette::Negative);
@@ -127,9 +130,9 @@ UIPlayerInformationItem* BuildCard(eng::GameObject* root, size_t i) {
         (side == 0 ? card->txtWin : card->txtLose) = value;
     }
     // The chat bubble over the card's lower half: an animation or a text.
-    eng::Image* bubble = AddPanel(p, "Chat", {420, 120}, Palette::Accent);
+    eng::Image* bubble = AddPanel(p, "Chat", {430, 104}, Palette::Accent);
     bubble->raycastTarget = false;
-    bubble->rectTransform()->Place({0.5f, 0}, {420, 120}, {0, 24});
+    bubble->rectTransform()->Place({0.5f, 0}, {430, 104}, {0, 18});
     card->chatBubble = bubble->gameObject();
     eng::GameObject* anim = Node(bubble->gameObject(), "ChatAnimation");
     eng::RectTransform::Of(anim)->Stretch();
