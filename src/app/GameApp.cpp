@@ -139,8 +139,10 @@ std::string AppOptions::Usage() {
            "                    or the end of the game, prints 'score=N stars=N crowns=N tiles=N' and quits\n"
            "  --battle SECONDS  a random battle with nobody at the controls: the waiting room (other\n"
            "                    players or bots), the countdown, then the perfect player on the room's song\n"
-           "                    for SECONDS of play; prints 'battle room=R song=ID players=N score=S\n"
-           "                    opponents=NAME:SCORE,...' and quits (real clock, also with --headless)\n"
+           "                    for SECONDS of play, then the online result until the match ends; with\n"
+           "                    --server-url it first signs in as a guest of DIR; prints 'battle room=R\n"
+           "                    song=ID players=N score=S opponents=NAME:SCORE,... ended=0|1 place=P pot=D\n"
+           "                    paid=D wins=W losses=L saved=0|1 uid=U' and quits (real clock, also headless)\n"
            "  --dev-panel       the developer panel over every scene: a GMTool button at the top left opens\n"
            "                    fields and buttons to set the level, add diamonds or coins, and wipe the\n"
            "                    preferences\n"
@@ -208,7 +210,8 @@ void GameApp::Boot() {
     }
     if (options_.battle > 0) {
         std::string error;
-        bool ok = StartBattleAutoplay(options_.battle, [this](const std::string& summary) {
+        // In a window the result stays on screen for a look before the game quits.
+        bool ok = StartBattleAutoplay(options_.battle, options_.headless ? 0.0f : 3.0f, [this](const std::string& summary) {
             std::fprintf(stdout, "%s\n", summary.c_str());
             std::fflush(stdout);
             engine_->Quit();

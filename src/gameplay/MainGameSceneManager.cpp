@@ -45,7 +45,9 @@ void MainGameSceneManager::Start() {
         return;
     }
 
-    if (eng::Prefs::GetInt(PlayerPrefDefine::FIRST_TIME_PLAY_GAME, 0) != 0) {
+    // An online game starts itself without a start tile: the tutorial waits for a game of the
+    // player's own.
+    if (GameRun::playMode == PlayMode::Online || eng::Prefs::GetInt(PlayerPrefDefine::FIRST_TIME_PLAY_GAME, 0) != 0) {
         StartCoroutine(WaitForRewardedVideo(false), "WaitForRewardedVideo");
         return;
     }

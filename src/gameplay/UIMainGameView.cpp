@@ -166,7 +166,7 @@ UIMainGameController* BuildInGameDisplay() {
 
     // The opponents' cards, left under the bar.
     eng::GameObject* online = Node(top, "OnlineContent");
-    eng::RectTransform::Of(online)->Place({0, 1}, {260, 600}, {20, -170});  // clear of the exit button
+    eng::RectTransform::Of(online)->Place({0, 1}, {260, 600}, {20, -320});  // under the exit button
     hud->onlineContent = online;
 
     // The status bar until the game starts: the song, its best score, the listen button.

@@ -28,7 +28,6 @@ namespace {
 class BattleReporter : public eng::Component {
 public:
     float playSeconds = 30;
-    std::function<void(const std::string&)> done;
 
     void Update() override {
         if (reported_) return;
@@ -66,8 +65,6 @@ public:
         // result takes over, where the summary is finished.
         if (auto* player = gameObject()->GetComponent<AutoPlayer>()) player->SetEnabled(false);
         s_summary = line_;
-        s_done = std::move(done);
-        done = nullptr;
     }
 
     static inline std::string s_summary;
@@ -81,10 +78,21 @@ private:
 };
 
 // In the online result: waits for the end of the match (at most a minute), then records the
-// win or the loss, waits for its upload, and finishes the summary.
+// win or the loss, waits for its upload, leaves the result on screen for a moment in a window,
+// and finishes the summary.
 class BattleResultReporter : public eng::Component {
 public:
+    static inline float lingerSeconds = 0;
+
     void Update() override {
+        if (!line_.empty()) {
+            if ((lingerSeconds -= eng::Time::deltaTime()) > 0) return;
+            std::string line = std::move(line_);
+            line_.clear();
+            PhotonNetworkHelper::Instance()->Disconnect();
+            if (auto d = std::move(BattleReporter::s_done)) d(line);
+            return;
+        }
         if (recording_) return;
         auto* result = ResultGameOnlineController::Instance();
         waited_ += eng::Time::deltaTime();
@@ -96,20 +104,24 @@ public:
         const int pot = result->Pot();
         const int paid = result->paidPot;
         result->RecordScore([ref, ended, place, pot, paid](bool saved) {
+            BattleResultReporter* self = ref.Get();
+            if (!self) return;
             ProfileManager* profile = ProfileManager::Instance();
-            std::string line = BattleReporter::s_summary + " ended=" + (ended ? "1" : "0") +
-                               " place=" + std::to_string(place) + " pot=" + std::to_string(pot) +
-                               " paid=" + std::to_string(paid) + " wins=" + std::to_string(profile->WinCount()) +
-                               " losses=" + std::to_string(profile->LoseCount()) + " saved=" + (saved ? "1" : "0") +
-                               " uid=" + FacebookController::Instance()->UserID();
-            PhotonNetworkHelper::Instance()->Disconnect();
-            if (auto d = std::move(BattleReporter::s_done)) d(line);
+            // A game lost before its play time was up never wrote the first half.
+            const std::string& head = BattleReporter::s_summary;
+            self->line_ = (head.empty() ? std::string("failed: the game ended before its play time;") : head) +
+                          " ended=" + (ended ? "1" : "0") + " place=" + std::to_string(place) +
+                          " pot=" + std::to_string(pot) + " paid=" + std::to_string(paid) +
+                          " wins=" + std::to_string(profile->WinCount()) +
+                          " losses=" + std::to_string(profile->LoseCount()) + " saved=" + (saved ? "1" : "0") +
+                          " uid=" + FacebookController::Instance()->UserID();
         });
     }
 
 private:
     float waited_ = 0;
     bool recording_ = false;
+    std::string line_;
 };
 
 // Opens the online scene once the player is signed in to the shared server and the game has
@@ -133,7 +145,8 @@ private:
 
 }  // namespace
 
-bool StartBattleAutoplay(float playSeconds, std::function<void(const std::string&)> done, std::string* error) {
+bool StartBattleAutoplay(float playSeconds, float lingerSeconds, std::function<void(const std::string&)> done,
+                         std::string* error) {
     GameManager* manager = GameManager::Instance();
     if (manager->StoreData().listAllSongs.empty()) manager->LoadSongDataModel();
     if (manager->StoreData().GetSongRandom() == StoreDataModel::None) {
@@ -144,6 +157,7 @@ bool StartBattleAutoplay(float playSeconds, std::function<void(const std::string
     SoundManager::Instance()->Initialize();
     eng::Network::SetReachableOverride(true);
     OnlineSceneController::isAutoFindMatch = true;
+    BattleResultReporter::lingerSeconds = lingerSeconds;
     auto open = [] {
         // The bet must be covered; a developer run tops the diamonds up to it.
         const int bet = GameManager::GameConfig().BetDiamondNormal;
@@ -162,7 +176,8 @@ bool StartBattleAutoplay(float playSeconds, std::function<void(const std::string
         player->stopAtThreeCrowns = false;
         auto* reporter = go->AddComponent<BattleReporter>();
         reporter->playSeconds = playSeconds;
-        reporter->done = done;
+        BattleReporter::s_summary.clear();
+        BattleReporter::s_done = done;
     });
     // With the shared server the player signs in first (a guest account of this data folder), so
     // that the win or the loss reaches the online leaderboard.

@@ -7,7 +7,10 @@
 
 namespace Velmoor::Tambrel {
 
-// `done` gets "battle room=R song=ID players=N score=S opponents=NAME:SCORE,..." (or "failed: ...").
-bool StartBattleAutoplay(float playSeconds, std::function<void(const std::string& summary)> done, std::string* error);
+// `done` gets "battle room=R song=ID players=N score=S opponents=NAME:SCORE,... ended=0|1 place=P
+// pot=D paid=D wins=W losses=L saved=0|1 uid=U" (or "failed: ..."), `lingerSeconds` after the
+// online result has recorded the match.
+bool StartBattleAutoplay(float playSeconds, float lingerSeconds, std::function<void(const std::string& summary)> done,
+                         std::string* error);
 
 }  // namespace Velmoor::Tambrel

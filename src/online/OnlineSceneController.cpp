@@ -387,6 +387,11 @@ void OnlineSceneController::RaiseBotScores() {
     for (auto& bot : BotList) bot->SetScore(bot->Score() + RandomExtension::GetRandomNumber(2, 4));
 }
 
+std::shared_ptr<eng::Sprite> OnlineSceneController::LocalAvatar() {
+    if (const eng::SpritePtr& own = FacebookController::Instance()->UserAvatar) return own;
+    return GuestAvatars::Get(PhotonNetworkHelper::Instance()->AvatarDefaultID);
+}
+
 void OnlineSceneController::ShowNotice(const std::string& title, const std::string& text) {
     if (UIPopUpManager* popups = UIPopUpManager::Instance()) popups->CreateNotificationPopUp(title, text);
     else eng::Log::Error("[OnlineSceneController] " + title + ": " + text);

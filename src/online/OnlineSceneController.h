@@ -94,6 +94,9 @@ public:
     // The player's score reached the room (the gameplay's slot), and every bot's +2 or 3.
     static void PublishPlayer(int score, bool lost);
     static void RaiseBotScores();
+    // The local player's picture on the in-game cards and the result rows: the social picture,
+    // else the guest picture this player publishes to the room.
+    static std::shared_ptr<eng::Sprite> LocalAvatar();
     // A name list resource split at line ends, without empty entries or carriage returns.
     static std::vector<std::string> SplitNames(const std::string& text);
     // The song a room plays: by its own id when this catalogue has it, else by its position

@@ -16,6 +16,7 @@
 #include "online/UIResultOnlineItem.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Time.h"
+#include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"
 #include "progression/UISongListItem.h"
 #include "services/AdsController.h"
@@ -73,6 +74,8 @@ void ResultGameOnlineController::AddPlaceholders() {
             row->ID = -1;
             row->Init("", nullptr);
             row->SetUpInfo(static_cast<int>(rows));
+            // A free place: no picture that would read as a player.
+            if (auto* a = row->avatar.Get(); a && a->gameObject()->parent()) a->gameObject()->parent()->SetActive(false);
         }
     }
 }
@@ -81,7 +84,7 @@ void ResultGameOnlineController::CreateRows() {
     listItem.clear();
     const eng::SpritePtr& own = FacebookController::Instance()->UserAvatar;
     if (OnlineSceneController::isFakeBot) {
-        AddRow(0, FinalScore(), "You", own, 3);
+        AddRow(0, FinalScore(), "You", OnlineSceneController::LocalAvatar(), 3);
         int place = 0;
         for (const auto& bot : OnlineSceneController::BotList) AddRow(bot->ID, bot->Score(), bot->Name, bot->Avatar, place++);
     } else {

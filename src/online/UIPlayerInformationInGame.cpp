@@ -63,7 +63,7 @@ std::vector<eng::Ref<eng::GameObject>> UIPlayerInformationInGame::MakeCards(eng:
     const eng::SpritePtr& own = FacebookController::Instance()->UserAvatar;
     if (OnlineSceneController::isFakeBot) {
         UIPlayerInformationInGame* me = Build(parent, 0);
-        me->SetUpInformation(net.LocalActorNumber(), own);
+        me->SetUpInformation(net.LocalActorNumber(), OnlineSceneController::LocalAvatar());
         cards.push_back(me->gameObject());
         for (const auto& bot : OnlineSceneController::BotList) {
             UIPlayerInformationInGame* card = Build(parent, cards.size());

@@ -130,9 +130,9 @@ UIPlayerInformationItem* BuildCard(eng::GameObject* root, size_t i) {
         (side == 0 ? card->txtWin : card->txtLose) = value;
     }
     // The chat bubble over the card's lower half: an animation or a text.
-    eng::Image* bubble = AddPanel(p, "Chat", {430, 104}, Palette::Accent);
+    eng::Image* bubble = AddPanel(p, "Chat", {440, 128}, Palette::Accent);
     bubble->raycastTarget = false;
-    bubble->rectTransform()->Place({0.5f, 0}, {430, 104}, {0, 18});
+    bubble->rectTransform()->Place({0.5f, 0}, {440, 128}, {0, 10});
     card->chatBubble = bubble->gameObject();
     eng::GameObject* anim = Node(bubble->gameObject(), "ChatAnimation");
     eng::RectTransform::Of(anim)->Stretch();

@@ -207,10 +207,11 @@ UILeaderboardUser* BuildRow(eng::GameObject* go, float width, const std::array<c
     row->txtName = AddText(go, "TextName", "", 38, Palette::Text, eng::TextAnchor::MiddleLeft);
     row->txtName->horizontalOverflow = eng::Text::HorizontalWrap::Overflow;
     row->txtName->resizeTextForBestFit = true;
-    row->txtName->resizeTextMinSize = 22;
-    row->txtName->resizeTextMaxSize = 38;
-    const float valuesWidth = 3 * 150;
-    row->txtName->rectTransform()->Place({0, 0.5f}, {width - 250 - valuesWidth - 20, 70}, {240, 0});
+    row->txtName->resizeTextMinSize = 20;
+    row->txtName->resizeTextMaxSize = 30;  // names of every length at nearly one size
+    // The name runs up to the first count's box (its right edge 20 + 2 x 150 + 44, 100 wide).
+    const float countsWidth = 20 + 2 * 150 + 44 + 50;
+    row->txtName->rectTransform()->Place({0, 0.5f}, {width - 240 - countsWidth - 10, 70}, {240, 0});
     const eng::Color iconColors[3] = {Palette::Accent, Palette::Accent, Palette::Positive};
     eng::Ref<eng::Text>* values[3] = {&row->txtCrown, &row->txtStar, &row->txtLevel};
     for (int i = 0; i < 3; ++i) {

@@ -105,6 +105,16 @@ TEST_F(GameSceneFlow, TheVeryFirstPlayArmsTheTutorialAndShowsTheFirstTip) {
     EXPECT_EQ(eng::Prefs::GetInt(PlayerPrefDefine::FIRST_TIME_PLAY_GAME), 1);
 }
 
+TEST_F(GameSceneFlow, AFirstPlayThatIsABattleShowsNoStartTileTip) {
+    eng::Prefs::DeleteKey(PlayerPrefDefine::FIRST_TIME_PLAY_GAME);
+    GameRun::playMode = PlayMode::Online;
+    Open(SceneIDs::MainGame);
+    Frames();
+    EXPECT_FALSE(ui->IsActive("Canvas/PopUps/Container/UI_Tip0"));
+    EXPECT_FALSE(TambrelGamePlay::IsTutorialFirstGame);
+    GameRun::playMode = PlayMode::Normal;
+}
+
 TEST_F(GameSceneFlow, TheStartWaitsForARewardedVideoOnlyUntilTheAdProviderAnswersAndAtMostTwoSeconds) {
     struct Case {
         const char* name;

@@ -18,6 +18,7 @@
 #include "online/UIResultOnlineItem.h"
 #include "platform/engine/Time.h"
 #include "platform/sdk/rooms/EmbeddedRoomService.h"
+#include "platform/ui/Graphic.h"
 #include "platform/ui/Text.h"
 #include "rules/rooms/BattleRoomRules.h"
 
@@ -173,6 +174,10 @@ TEST_F(OnlineResultTest, BotMatchOfTwoBotsPaysThreeBetsToTheWinnerAndShowsTheBet
     EXPECT_EQ(rows[2]->Name, "Bot1");
     EXPECT_EQ(rows[3]->txtIndex->text, "4");
     EXPECT_EQ(rows[3]->txtName->text, "");
+    EXPECT_FALSE(rows[3]->avatar->gameObject()->activeInHierarchy()) << "a free place shows no player's picture";
+    EXPECT_TRUE(rows[0]->avatar->gameObject()->activeInHierarchy());
+    // Without a social picture the player's own row shows the guest picture of the cards.
+    EXPECT_EQ(rows[0]->avatar->sprite, OnlineSceneController::LocalAvatar());
     Tick();
     ASSERT_TRUE(Scene()->isEndGame);
     const int pot = 3 * GameManager::GameConfig().BetDiamondNormal;

@@ -259,6 +259,8 @@ TEST_F(PlayerCardsTest, ABotMatchKeepsThePlayerOnCardZeroAndShowsTheBotsThenEmpt
     auto* first = cards[1]->GetComponent<UIPlayerInformationInGame>();
     EXPECT_EQ(me->txtScore->text, "42");
     EXPECT_TRUE(me->playerDie->activeSelf());
+    // No social picture: the same guest picture as on card 0 of the waiting room.
+    EXPECT_EQ(me->imgAvatar->sprite, CardAt(0)->avatar->sprite);
     EXPECT_EQ(first->ID, bots[0]->ID);
     EXPECT_EQ(first->txtScore->text, "9");
     EXPECT_TRUE(first->playerDie->activeSelf());
