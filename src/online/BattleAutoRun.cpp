@@ -184,7 +184,7 @@ bool StartBattleAutoplay(float playSeconds, float lingerSeconds, std::function<v
     if (eng::OnlineServices::UsesServer()) {
         FirebaseController::Instance()->Initialize();
         FacebookController::Instance()->Initialize();
-        FacebookController::Instance()->SignIn();
+        FacebookController::Instance()->SignInAsGuest(nullptr);
         eng::GameObject* go = eng::GameObject::Create("BattleSignIn");
         eng::GameObject::DontDestroyOnLoad(go);
         go->AddComponent<BattleSignIn>()->start = open;
