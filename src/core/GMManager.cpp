@@ -44,9 +44,16 @@ void CopyInto(std::array<char, GMManager::MAX_TEXT_LENGTH + 1>& buffer, const st
 }  // namespace
 
 int GMManager::ReadNumber(const std::string& text) {
+    // Blanks around the number and a plus sign are allowed, as in any number field.
+    const char* first = text.data();
+    const char* last = first + text.size();
+    auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    while (first < last && blank(*first)) ++first;
+    while (last > first && blank(last[-1])) --last;
+    if (last - first > 1 && *first == '+' && first[1] != '-') ++first;
     int value = 0;
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    return ec == std::errc() && end == text.data() + text.size() ? value : 0;
+    auto [end, ec] = std::from_chars(first, last, value);
+    return ec == std::errc() && end == last ? value : 0;
 }
 
 std::array<float, 4> GMManager::GroupRect(int screenWidth, int screenHeight, float scale) {

@@ -33,7 +33,8 @@ public:
     void OnButtonResetPlayerPref();
     void OnButtonChangeAdsSDK() {}
 
-    // A field's text as a whole number; a text that is not one reads as 0.
+    // A field's text as a whole number (blanks around it and a plus sign allowed); a text that is
+    // not one, or one out of range, reads as 0.
     static int ReadNumber(const std::string& text);
     // The panel's group: (x, y, width, height) in screen pixels, kept on the screen.
     static std::array<float, 4> GroupRect(int screenWidth, int screenHeight, float scale);

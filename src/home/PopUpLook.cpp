@@ -1,5 +1,7 @@
 #include "home/PopUpLook.h"
 
+#include <algorithm>
+
 namespace Velmoor::Tambrel::PopUpLook {
 
 using namespace eng::ui;
@@ -17,7 +19,24 @@ eng::Image* Panel(eng::GameObject* root, eng::Vec2 size, const std::string& titl
     label->fontStyle = eng::FontStyle::Bold;
     label->raycastTarget = false;
     label->rectTransform()->Place({0.5f, 1}, {size.x - 160, 120}, {0, -90});
+    // A long title (some languages) shrinks to one line, or two, rather than spilling out.
+    Fit(label, 36);
     return panel;
+}
+
+eng::Text* Fit(eng::Text* text, int minSize, bool oneLine) {
+    if (oneLine) text->horizontalOverflow = eng::Text::HorizontalWrap::Overflow;
+    text->resizeTextMaxSize = text->fontSize;
+    text->resizeTextMinSize = std::min(minSize, text->fontSize);
+    text->resizeTextForBestFit = true;
+    return text;
+}
+
+eng::Text* FitLabel(eng::Button* button, const std::string& term, int minSize) {
+    auto* label = button->gameObject()->FindChild("Text")->GetComponent<eng::Text>();
+    Fit(label, minSize, true);
+    label->gameObject()->AddComponent<eng::LocalizedText>()->SetTerm(term);
+    return label;
 }
 
 eng::Button* CloseButton(eng::GameObject* panel) {

@@ -80,7 +80,7 @@ void UIPopUpEventHalloween::OnVideoFailure() { StartCoroutine(AfterFailure(), "A
 eng::Task UIPopUpEventHalloween::AfterSuccess() {
     co_await eng::WaitSeconds(0.2f);
     ClosePopUp(true, false);
-    GameAnalyser::Instance()->LogEvent("view_ads_to_take_event_gift", GameEventManager::Instance()->EventName());
+    GameAnalyser::Instance()->ViewAdsToTakeEventGift();
     if (auto* manager = UIPopUpManager::Instance())
         manager->CreateNotificationPopUp("Reward Gift Success!", "Hope you have fun with new game's event ^^!");
     auto* scene = eng::SceneManager::GetActiveScene();

@@ -51,7 +51,7 @@ void UIPopUpLanguage::RegisterTemplate() {
         const std::vector<std::string> languages = eng::Localization::GetAllLanguages();
         const float rowHeight = 140, gap = 20;
         const float listHeight = static_cast<float>(languages.size()) * (rowHeight + gap);
-        const float panelHeight = 250 + listHeight;
+        const float panelHeight = 290 + listHeight;
         eng::GameObject* root = PopUpLook::Root(parent, "UI_PopUp_Language");
         auto* popup = root->AddComponent<UIPopUpLanguage>();
         eng::Image* panel = PopUpLook::Panel(root, {860, panelHeight}, "");
@@ -59,7 +59,7 @@ void UIPopUpLanguage::RegisterTemplate() {
         p->FindChild("TextTitle")->AddComponent<eng::LocalizedText>()->SetTerm("SETTING_LANGUAGE");
         popup->btnClosePopUp = PopUpLook::CloseButton(p);
         eng::GameObject* list = Node(p, "Content");
-        eng::RectTransform::Of(list)->Place({0.5f, 1}, {740, listHeight}, {0, -190});
+        eng::RectTransform::Of(list)->Place({0.5f, 1}, {740, listHeight}, {0, -230});
         popup->content = list;
         for (size_t i = 0; i < languages.size(); ++i) {
             eng::Button* b = AddButton(list, "Button" + std::to_string(i), "", {740, rowHeight}, Palette::PanelLight);

@@ -157,11 +157,11 @@ void UIPopUpRateUs::RegisterTemplate() {
         }
         eng::Button* never = AddButton(rate, "ButtonNever", "", {420, 120}, Palette::PanelLight);
         eng::RectTransform::Of(never->gameObject())->Place({0.5f, 0}, {420, 120}, {-230, 70});
-        never->gameObject()->FindChild("Text")->AddComponent<eng::LocalizedText>()->SetTerm("RATE_NEVER");
+        PopUpLook::FitLabel(never, "RATE_NEVER");
         popup->btnNever = never;
         eng::Button* later = AddButton(rate, "ButtonLater", "", {420, 120}, Palette::PanelLight);
         eng::RectTransform::Of(later->gameObject())->Place({0.5f, 0}, {420, 120}, {230, 70});
-        later->gameObject()->FindChild("Text")->AddComponent<eng::LocalizedText>()->SetTerm("RATE_LATER");
+        PopUpLook::FitLabel(later, "RATE_LATER");
         popup->btnClosePopUp = later;
 
         // The review view.
@@ -189,11 +189,11 @@ void UIPopUpRateUs::RegisterTemplate() {
         popup->inputReview = input;
         eng::Button* cancel = AddButton(review, "ButtonCancel", "", {380, 120}, Palette::PanelLight);
         eng::RectTransform::Of(cancel->gameObject())->Place({0.5f, 0}, {380, 120}, {-210, 70});
-        cancel->gameObject()->FindChild("Text")->AddComponent<eng::LocalizedText>()->SetTerm("CANCEL");
+        PopUpLook::FitLabel(cancel, "CANCEL");
         popup->btnCancel = cancel;
         eng::Button* submit = AddButton(review, "ButtonSubmit", "", {380, 120});
         eng::RectTransform::Of(submit->gameObject())->Place({0.5f, 0}, {380, 120}, {210, 70});
-        submit->gameObject()->FindChild("Text")->AddComponent<eng::LocalizedText>()->SetTerm("RATE_SEND");
+        PopUpLook::FitLabel(submit, "RATE_SEND");
         popup->btnSubmit = submit;
         return root;
     });

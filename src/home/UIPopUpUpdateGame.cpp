@@ -35,10 +35,10 @@ void BuildUpdateNotice(const std::string& path, const char* name, const char* ti
         text->gameObject()->AddComponent<eng::LocalizedText>()->SetTerm(textTerm);
         eng::Button* later = AddButton(p, "ButtonLater", "", {360, 130}, Palette::PanelLight);
         eng::RectTransform::Of(later->gameObject())->Place({0.5f, 0}, {360, 130}, {-200, 70});
-        later->gameObject()->FindChild("Text")->AddComponent<eng::LocalizedText>()->SetTerm("RATE_LATER");
+        PopUpLook::FitLabel(later, "RATE_LATER");
         eng::Button* update = AddButton(p, "ButtonUpdate", "", {360, 130});
         eng::RectTransform::Of(update->gameObject())->Place({0.5f, 0}, {360, 130}, {200, 70});
-        update->gameObject()->FindChild("Text")->AddComponent<eng::LocalizedText>()->SetTerm("UPDATE_NOW");
+        PopUpLook::FitLabel(update, "UPDATE_NOW");
         popup->btnClosePopUp = later;
         popup->btnUpdate = update;
         return root;

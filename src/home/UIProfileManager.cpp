@@ -7,6 +7,7 @@
 #include "core/HighScoreManager.h"
 #include "core/LoadingScreen.h"
 #include "core/ProfileManager.h"
+#include "home/PopUpLook.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/UiBuild.h"
 #include "services/FacebookController.h"
@@ -98,13 +99,14 @@ UIProfileManager* UIProfileManager::Build(eng::GameObject* parent) {
     name->resizeTextForBestFit = true;
     name->resizeTextMinSize = 30;
     name->resizeTextMaxSize = 52;
-    name->rectTransform()->Place({0, 1}, {420, 80}, {240, -45});
+    name->rectTransform()->Place({0, 1}, {380, 80}, {240, -45});
     profile->m_txtName = name;
 
-    eng::Button* login = AddButton(p, "ButtonLoginFB", "", {250, 90});
-    eng::RectTransform::Of(login->gameObject())->Place({1, 1}, {250, 90}, {-40, -40});
+    eng::Button* login = AddButton(p, "ButtonLoginFB", "", {290, 90});
+    eng::RectTransform::Of(login->gameObject())->Place({1, 1}, {290, 90}, {-40, -40});
     auto* loginLabel = login->gameObject()->FindChild("Text")->GetComponent<eng::Text>();
     loginLabel->fontSize = 36;
+    PopUpLook::Fit(loginLabel, 24, true);
     loginLabel->gameObject()->AddComponent<eng::LocalizedText>()->SetTerm("SIGN_IN");
     profile->m_btnLoginFB = login;
 
@@ -133,18 +135,16 @@ UIProfileManager* UIProfileManager::Build(eng::GameObject* parent) {
         cell->rectTransform()->Place({0, 0}, {210, 170}, {30.0f + 230.0f * static_cast<float>(i), 30});
         eng::Image* icon = AddImage(cell->gameObject(), "Icon", totals[i].icon, Palette::Accent);
         icon->raycastTarget = false;
-        icon->rectTransform()->Place({0.5f, 1}, {54, 54}, {-50, -45});
+        icon->rectTransform()->Place({0.5f, 1}, {54, 54}, {-50, -22});
         eng::Text* value = AddText(cell->gameObject(), "TextValue", "0", 44, Palette::Text, eng::TextAnchor::MiddleLeft);
         value->fontStyle = eng::FontStyle::Bold;
         value->raycastTarget = false;
-        value->rectTransform()->Place({0.5f, 1}, {110, 60}, {40, -45});
+        value->rectTransform()->Place({0.5f, 1}, {110, 60}, {40, -19});
         eng::Text* label = AddText(cell->gameObject(), "TextLabel", "", 28, Palette::TextMuted);
         label->raycastTarget = false;
-        label->horizontalOverflow = eng::Text::HorizontalWrap::Overflow;
-        label->resizeTextForBestFit = true;
-        label->resizeTextMinSize = 18;
-        label->resizeTextMaxSize = 28;
-        label->rectTransform()->Place({0.5f, 0}, {196, 50}, {0, 40});
+        // Below the number, on two lines when the words are long.
+        PopUpLook::Fit(label, 20);
+        label->rectTransform()->Place({0.5f, 0}, {196, 76}, {0, 10});
         label->gameObject()->AddComponent<eng::LocalizedText>()->SetTerm(totals[i].term);
         profile->*totals[i].field = value;
     }

@@ -5,6 +5,7 @@
 #include "core/GameManager.h"
 #include "core/ScriptLocalization.h"
 #include "core/UIPopUpManager.h"
+#include "home/PopUpLook.h"
 #include "home/UIPopUpLanguage.h"
 #include "home/UIProfileManager.h"
 #include "platform/engine/Log.h"
@@ -190,13 +191,17 @@ UISettingViewController* UISettingViewController::Build(eng::GameObject* root) {
         label->alignment = eng::TextAnchor::MiddleLeft;
         label->fontStyle = eng::FontStyle::Normal;
         label->fontSize = 44;
-        label->rectTransform()->Stretch(140, 8, 330, 8);
+        // The name and the value share the row side by side; a long one shrinks rather than
+        // running into the other.
+        label->rectTransform()->Stretch(140, 8, row.value ? 410 : 120, 8);
+        PopUpLook::Fit(label, 28, true);
         label->gameObject()->AddComponent<eng::LocalizedText>()->SetTerm(row.term);
         if (row.value) {
             eng::Text* value = AddText(b->gameObject(), "TextValue", "", 42, Palette::Accent, eng::TextAnchor::MiddleRight);
             value->fontStyle = eng::FontStyle::Bold;
             value->raycastTarget = false;
-            value->rectTransform()->Place({1, 0.5f}, {320, kRowHeight}, {-190, 0});
+            value->rectTransform()->Place({1, 0.5f}, {340, kRowHeight - 16}, {-50, 0});
+            PopUpLook::Fit(value, 26, true);
             view->*row.value = value;
         } else {
             eng::Image* arrow = AddImage(b->gameObject(), "Arrow", "icon_play", Palette::TextMuted);

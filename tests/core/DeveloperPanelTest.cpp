@@ -148,7 +148,10 @@ TEST(DeveloperPanelLayout, TheGroupStaysOnTheScreen) {
 }
 
 TEST(DeveloperPanelText, NumbersReadAsTheyAreAndTheRestAsZero) {
-    const std::pair<const char*, int> cases[] = {{"25", 25}, {"-1", -1}, {"7", 7}, {"abc", 0}, {"7x", 0}, {"", 0}, {" 3", 0}};
+    const std::pair<const char*, int> cases[] = {{"25", 25},   {"-1", -1},  {"7", 7},         {"abc", 0},
+                                                 {"7x", 0},    {"", 0},     {" 3 ", 3},        {"+25", 25},
+                                                 {"+-2", 0},   {"++2", 0},  {"2 5", 0},        {"+", 0},
+                                                 {"   ", 0},   {"- 1", 0},  {"99999999999", 0}};
     for (auto [text, value] : cases) EXPECT_EQ(GMManager::ReadNumber(text), value) << "'" << text << "'";
 }
 

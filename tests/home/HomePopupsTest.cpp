@@ -68,8 +68,10 @@ TEST_F(HomePopupsTest, TheEventGiftIsSavedAtOnceAndAddedOnlyOnce) {
     OpenHome();  // the start chain offers the gift once a day
     ASSERT_NE(ShownPopUp("UI_Popup_Event_Halloween"), nullptr);
     EXPECT_EQ(ui->GetText("UI_Popup_Event_Halloween/Panel/TextDate"), "3 Day to left! Hurry Up!");
+    // The player had chosen another tile skin and home theme: the gift's replace them.
     record().listThemesBought = {4};
     eng::Prefs::SetInt(PlayerPrefDefine::CURENT_THEMES_INGAME, 2);
+    eng::Prefs::SetInt(PlayerPrefDefine::CURRENT_THEMES, 3);
 
     for (int take = 0; take < 2; ++take) {
         SCOPED_TRACE(take);
