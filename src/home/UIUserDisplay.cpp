@@ -15,6 +15,7 @@
 #include "platform/ui/Text.h"
 #include "progression/AchievementHelper.h"
 #include "progression/GameResultController.h"
+#include "services/FacebookController.h"
 #include "songs/SoundManager.h"
 
 namespace Velmoor::Tambrel {
@@ -81,8 +82,7 @@ void UIUserDisplay::OnDestroy() {
 // ---- What the bar shows ----
 
 void UIUserDisplay::ShowProfileInfo() {
-    // No social login exists yet, so there is no profile picture to show.
-    if (auto* avatar = imgAvatar.Get()) avatar->SetActive(false);
+    ShowAvatar();
     ShowLife();
     ShowLevel();
     auto* profileManager = ProfileManager::Instance();
@@ -90,6 +90,18 @@ void UIUserDisplay::ShowProfileInfo() {
     ShowCoin(profileManager->ShownCoin());
     ShowDiamond(profileManager->ShownDiamond());
     CheckBadge();
+}
+
+void UIUserDisplay::ShowAvatar() {
+    eng::SpritePtr picture = FacebookController::HasInstance() ? FacebookController::Instance()->UserAvatar : nullptr;
+    shownAvatar_ = picture;
+    eng::GameObject* avatar = imgAvatar.Get();
+    if (!avatar) return;
+    if (auto* image = avatar->GetComponent<eng::Image>(); image && picture) {
+        image->SetSprite(picture);
+        image->color = eng::Color{1, 1, 1, 1};
+    }
+    avatar->SetActive(picture != nullptr);
 }
 
 void UIUserDisplay::ShowLevel() {
@@ -125,6 +137,7 @@ void UIUserDisplay::OnDiamondChanged(const EventParam&) { ShowDiamond(ProfileMan
 void UIUserDisplay::OnAchievementTaked(const EventParam&) { CheckBadge(); }
 
 void UIUserDisplay::Update() {
+    if (FacebookController::HasInstance() && FacebookController::Instance()->UserAvatar != shownAvatar_) ShowAvatar();
     auto* countdown = txtTimeCoundDown.Get();
     if (ProfileManager::Instance()->Life() >= ProfileManager::Instance()->MaxLife()) {
         if (countdown) countdown->gameObject()->SetActive(false);

@@ -123,6 +123,8 @@ private:
     void Landed(const Award& award);
     eng::Task WaitToShowLevelUp();
     void ShowProfileInfo();
+    // The social profile picture when there is one, else the generic glyph under it.
+    void ShowAvatar();
     void ShowLevel();
     void ShowLife();
     void CheckBadge();
@@ -133,6 +135,8 @@ private:
     static inline eng::Ref<UIUserDisplay> s_instance;
     std::vector<Flight> flights_;
     int nextFlight_ = 1;
+    // The picture shown now; the sign-in, the picture's download and the sign-out change it.
+    std::shared_ptr<const void> shownAvatar_;
     bool levelUpWaiting_ = false;
 };
 

@@ -1,10 +1,17 @@
 // The top bar in a scene of its own: counters, countdown, fly-ins, side panels and their back key.
 #include "../progression/ResultTestSupport.h"
 
+#include <chrono>
+#include <thread>
+
+#include "../support/ServerFixture.h"
 #include "core/EventDispatcher.h"
 #include "core/LifeManager.h"
 #include "home/UIPopUpLevelUp.h"
+#include "platform/engine/Dispatcher.h"
+#include "platform/sdk/OnlineServices.h"
 #include "platform/ui/Graphic.h"
+#include "services/FacebookController.h"
 
 using namespace result_test;
 
@@ -191,4 +198,43 @@ TEST_F(TopBarFixture, TopBarLevelUpPopupWaitsForTheBonusPopup) {
     Frames(2);
     EXPECT_TRUE(Shown("UI_PopUp_LevelUp"));
     EXPECT_EQ(eng::FindObjectsOfType<UIPopUpLevelUp>().size(), 1u);
+}
+
+// The picture is the player's social profile picture: shown once the sign-in brings it, gone
+// again at the sign-out, and there at once in a bar built while signed in.
+TEST_F(TopBarFixture, TopBarShowsTheProfilePictureWhileSignedIn) {
+    const std::string avatar = "TopBar/Bar/ButtonProfile/Avatar";
+    tambrel_test::ServerStack stack(1);
+    eng::OnlineServices::SetServerUrl(stack.Url(0));
+    auto wait = [this](const std::function<bool()>& done) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!done() && std::chrono::steady_clock::now() < end) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            Frames();
+        }
+        return done();
+    };
+    FacebookController* social = FacebookController::Instance();
+    social->Initialize();
+    ASSERT_TRUE(wait([social] { return social->IsInitialized(); }));
+    EXPECT_FALSE(Shown(avatar)) << "signed out: the glyph";
+    EXPECT_TRUE(Shown("TopBar/Bar/ButtonProfile/IconUser"));
+
+    social->SignInAsGuest(nullptr);
+    ASSERT_TRUE(wait([social] { return social->UserAvatar != nullptr; })) << "no picture from the server";
+    Frames();
+    ASSERT_TRUE(Shown(avatar));
+    auto* image = eng::GameObject::Find("Canvas/" + avatar)->GetComponent<eng::Image>();
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->sprite, social->UserAvatar);
+
+    OpenBarScene();
+    EXPECT_TRUE(Shown(avatar)) << "a new bar while signed in";
+
+    social->SignOut();
+    ASSERT_TRUE(wait([social] { return !social->IsLogged(); }));
+    Frames(2);
+    EXPECT_FALSE(Shown(avatar)) << "signed out again";
+    eng::Dispatcher::Drain();
+    eng::OnlineServices::SetServerUrl("");
 }
