@@ -1,6 +1,7 @@
 // The remote-configuration share of the cloud wrapper: the record's values as defaults, one fetch
 // per run, and the application of what came back to the record, the listen mode and the first
-// song, before the game manager applies and saves the record.
+// song, before the game manager applies and saves the record; the engine's remote settings are
+// filled from the same values.
 #include <limits>
 
 #include "core/GameConfig.h"
@@ -8,6 +9,7 @@
 #include "platform/engine/Dispatcher.h"
 #include "platform/engine/Log.h"
 #include "platform/sdk/OnlineServices.h"
+#include "platform/sdk/RemoteSettings.h"
 #include "platform/storage/Prefs.h"
 #include "services/FirebaseController.h"
 #include "services/GameAnalyser.h"
@@ -19,6 +21,26 @@ namespace {
 constexpr int kSegmentTests = 10;
 constexpr int kFirstSongDefault = 0;
 constexpr int kListenModeDefault = 1;
+
+// The engine's own remote settings come from the same values as the remote configuration. A key
+// is kept only when it holds its type (an integer within 32 bits for the skin); anything else
+// counts as missing, so its reader keeps its default.
+std::map<std::string, eng::RemoteSettings::Value> EngineSettings(const nlohmann::json& values) {
+    std::map<std::string, eng::RemoteSettings::Value> settings;
+    auto at = [&values](const char* key) -> const nlohmann::json* {
+        auto it = values.find(key);
+        return it == values.end() ? nullptr : &*it;
+    };
+    if (auto* v = at("update_new_game"); v && v->is_boolean()) settings["update_new_game"] = v->get<bool>();
+    if (auto* v = at("link_new_game"); v && v->is_string()) settings["link_new_game"] = v->get<std::string>();
+    if (auto* v = at("cfg_default_themes_ingame"); v && v->is_number_integer()) {
+        const bool fits = v->is_number_unsigned() ? v->get<uint64_t>() <= uint64_t(std::numeric_limits<int32_t>::max())
+                                                  : v->get<int64_t>() >= std::numeric_limits<int32_t>::min() &&
+                                                        v->get<int64_t>() <= std::numeric_limits<int32_t>::max();
+        if (fits) settings["cfg_default_themes_ingame"] = static_cast<int>(v->get<int64_t>());
+    }
+    return settings;
+}
 
 }  // namespace
 
@@ -119,6 +141,8 @@ void FirebaseController::ApplyRemoteConfig(eng::RemoteFetchStatus status) {
     IsLoadConfigCompleted = true;
     GameManager::Instance()->UpdateNewRemoteconfig();
     GameManager::Instance()->SaveNewRemoteConfig();
+    eng::RemoteSettings::Update(EngineSettings(remote.ActiveValues()), status == eng::RemoteFetchStatus::Success,
+                                status == eng::RemoteFetchStatus::Success ? 200 : 0);
 }
 
 void FirebaseController::SetABSegment(const std::string& segmentValue) {

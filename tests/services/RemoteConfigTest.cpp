@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <thread>
 
@@ -15,6 +16,7 @@
 #include "core/GameConfig.h"
 #include "platform/engine/Dispatcher.h"
 #include "platform/sdk/OnlineServices.h"
+#include "platform/sdk/RemoteSettings.h"
 #include "platform/storage/SaveStore.h"
 #include "services/FirebaseController.h"
 #include "services/GameAnalyser.h"
@@ -109,6 +111,51 @@ TEST_F(RemoteConfigRun, GivenValuesWinMissingAndWrongTypesKeepTheirDefaults) {
     auto saved = eng::SaveStore::Load(GameManager::REMOTE_CONFIG_PATH, GameManager::es2Setting());
     ASSERT_TRUE(saved.ok());
     EXPECT_NE(saved.text.find("45.5"), std::string::npos);
+}
+
+// The engine's own remote settings (the new-game link and the default in-game skin) come from the
+// same file: a key left out or of another type keeps its reader's default, a link is offered only
+// as a web page.
+TEST_F(RemoteConfigRun, TheEngineSettingsComeFromTheSameValues) {
+    struct Case {
+        const char* label;
+        const char* file;
+        int themes;       // GameConfig::DEFAULT_THEMES_IN_GAME afterwards
+        const char* url;  // the new-game link offered
+    };
+    const int savedThemes = GameConfig::DEFAULT_THEMES_IN_GAME;
+    std::vector<bool> fromServer;
+    const int listener = eng::RemoteSettings::AddCompleted([&fromServer](bool server, bool changed, int response) {
+        fromServer.push_back(server);
+        GameManager::Instance()->HandleRemoteUpdate(server, changed, response);
+    });
+    for (const Case& c :
+         {Case{"given", R"({"update_new_game": true, "link_new_game": "https://example.org/new", "cfg_default_themes_ingame": 4})", 4,
+               "https://example.org/new"},
+          Case{"left out", R"({"banner_position": 1})", 2, ""},
+          Case{"wrong types", R"({"update_new_game": "yes", "link_new_game": 5, "cfg_default_themes_ingame": 4.5})", 2, ""},
+          Case{"a link to no web page", R"({"update_new_game": true, "link_new_game": "ftp://example.org/new"})", 2, ""},
+          Case{"the link without the flag", R"({"link_new_game": "https://example.org/new"})", 2, ""},
+          Case{"past 32 bits", R"({"cfg_default_themes_ingame": 1099511627776})", 2, ""},
+          Case{"a skin the themes code must fall back from", R"({"cfg_default_themes_ingame": 99})", 99, ""}}) {
+        SCOPED_TRACE(c.label);
+        GameConfig::DEFAULT_THEMES_IN_GAME = 2;
+        GameManager::Instance()->URL_NEW_GAME.clear();
+        fromServer.clear();
+        WriteContentFile(c.file);
+        Run();
+        eng::Dispatcher::Drain();
+        EXPECT_EQ(fromServer, std::vector<bool>{true});
+        EXPECT_EQ(GameConfig::DEFAULT_THEMES_IN_GAME, c.themes);
+        EXPECT_EQ(GameManager::Instance()->URL_NEW_GAME, c.url);
+    }
+    std::filesystem::remove(content.Path() / "RemoteConfig.json");
+    fromServer.clear();
+    Run();
+    eng::Dispatcher::Drain();
+    EXPECT_EQ(fromServer, std::vector<bool>{false}) << "a failed fetch still completes";
+    eng::RemoteSettings::RemoveCompleted(listener);
+    GameConfig::DEFAULT_THEMES_IN_GAME = savedThemes;
 }
 
 TEST_F(RemoteConfigRun, AFailedFetchKeepsEveryDefaultAndStillCompletes) {
@@ -235,6 +282,24 @@ TEST_F(RemoteConfigServer, TheOperatorsValuesWinOverTheDefaultsAndABadFileChange
     Run();
     EXPECT_EQ(Record().BannerPosition, RemoteConfigDataModel{}.BannerPosition);
     EXPECT_EQ(Record().RateMinStar, 2);
+}
+
+TEST_F(RemoteConfigServer, TheEngineSettingsComeFromTheServersValues) {
+    const int savedThemes = GameConfig::DEFAULT_THEMES_IN_GAME;
+    WriteContentFile(R"({"cfg_default_themes_ingame": 1})");  // not read while there is a server
+    ASSERT_EQ(Load(R"({"update_new_game": true, "link_new_game": "http://example.org/next", "cfg_default_themes_ingame": 3})"),
+              0);
+    const int listener = eng::RemoteSettings::AddCompleted(
+        [](bool server, bool changed, int response) { GameManager::Instance()->HandleRemoteUpdate(server, changed, response); });
+    eng::OnlineServices::SetServerUrl(stack.Url(0));
+    Run();
+    eng::Dispatcher::Drain();
+    EXPECT_EQ(GameConfig::DEFAULT_THEMES_IN_GAME, 3);
+    EXPECT_EQ(GameManager::Instance()->URL_NEW_GAME, "http://example.org/next");
+    EXPECT_TRUE(eng::RemoteSettings::GetBool("update_new_game"));
+    eng::RemoteSettings::RemoveCompleted(listener);
+    GameConfig::DEFAULT_THEMES_IN_GAME = savedThemes;
+    GameManager::Instance()->URL_NEW_GAME.clear();
 }
 
 }  // namespace
