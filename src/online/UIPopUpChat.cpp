@@ -49,7 +49,7 @@ UIPopUpChat* UIPopUpChat::Build(eng::GameObject* parent) {
     auto* chat = root->AddComponent<UIPopUpChat>();
     eng::Button* open = AddButton(root, "ButtonChat", "", {130, 130}, Palette::Accent, "circle");
     eng::RectTransform::Of(open->gameObject())->Place({1, 0}, {130, 130}, {-10, -80});
-    eng::Image* icon = AddImage(open->gameObject(), "Icon", "icon_notes", Palette::BackgroundBottom);
+    eng::Image* icon = AddImage(open->gameObject(), "Icon", "icon_chat", Palette::BackgroundBottom);
     icon->raycastTarget = false;
     icon->rectTransform()->sizeDelta = {70, 70};
     open->onClick.AddListener(eng::Callback<>::Of(chat, &UIPopUpChat::OnPopUpChat));

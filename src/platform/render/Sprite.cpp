@@ -184,6 +184,16 @@ void Segment(Texture& t, Vec2 a, Vec2 b, float w, Color c) {
     FillCircle(t, b, w * 0.5f, c);
 }
 
+// Clears the picture where `cut` is drawn (a shape in transparent black would blend nothing).
+void Punch(Texture& t, const Texture& cut) {
+    for (int y = 0; y < std::min(t.height(), cut.height()); ++y)
+        for (int x = 0; x < std::min(t.width(), cut.width()); ++x) {
+            float a = cut.Row(y)[x * 4 + 3] / 255.f;
+            uint8_t* p = t.Row(y) + x * 4;
+            p[3] = static_cast<uint8_t>(p[3] * (1 - a));
+        }
+}
+
 SpritePtr MakeIcon(const std::string& name) {
     const float S = 128;
     auto t = Texture::Create(128, 128);
@@ -195,15 +205,10 @@ SpritePtr MakeIcon(const std::string& name) {
     if (name == "icon_star") FillPolygon(T, StarPoints({64, 68}, 60, 25), kWhite);
     else if (name == "icon_star_outline") {
         FillPolygon(T, StarPoints({64, 68}, 60, 25), kWhite);
-        // Hollow it out: a smaller star in transparent black would blend nothing, so punch it.
+        // Hollow it out.
         auto inner = Texture::Create(128, 128);
         FillPolygon(*inner, StarPoints({64, 68}, 44, 18), kWhite);
-        for (int y = 0; y < 128; ++y)
-            for (int x = 0; x < 128; ++x) {
-                float cut = inner->Row(y)[x * 4 + 3] / 255.f;
-                uint8_t* p = T.Row(y) + x * 4;
-                p[3] = static_cast<uint8_t>(p[3] * (1 - cut));
-            }
+        Punch(T, *inner);
     } else if (name == "icon_crown") {
         FillPolygon(T, {{16, 96}, {10, 36}, {40, 62}, {64, 22}, {88, 62}, {118, 36}, {112, 96}}, kWhite);
         FillCircle(T, {10, 34}, 8, kWhite);
@@ -237,6 +242,13 @@ SpritePtr MakeIcon(const std::string& name) {
             FillCircle(T, {34, 96}, 18, kWhite);
             FillCircle(T, {96, 86}, 18, kWhite);
         });
+    } else if (name == "icon_chat") {
+        // A speech bubble with three dots cut through it.
+        FillRoundedRect(T, Rect(8, 14, 112, 78), 26, kWhite);
+        FillPolygon(T, {{26, 84}, {60, 84}, {20, 118}}, kWhite);
+        auto dots = Texture::Create(128, 128);
+        for (float x : {38.0f, 64.0f, 90.0f}) FillCircle(*dots, {x, 53}, 9, kWhite);
+        Punch(T, *dots);
     } else if (name == "icon_gear") {
         glyphOr("\u2699", [&] { StrokeCircle(T, o, 40, 18, kWhite); });
     } else if (name == "icon_check") {
@@ -374,7 +386,7 @@ const std::vector<std::string>& Builtins() {
         "soft_shadow", "gradient_v", "gradient_h", "icon_star", "icon_star_outline", "icon_crown", "icon_heart",
         "icon_heart_outline", "icon_diamond", "icon_coin", "icon_note", "icon_notes", "icon_play", "icon_pause",
         "icon_close", "icon_back", "icon_check", "icon_lock", "icon_plus", "icon_gear", "icon_search", "icon_user",
-        "icon_gift", "icon_trophy", "icon_video", "icon_home", "icon_list", "icon_share"};
+        "icon_gift", "icon_trophy", "icon_video", "icon_home", "icon_list", "icon_share", "icon_chat"};
     return names;
 }
 
