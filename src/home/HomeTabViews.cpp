@@ -64,17 +64,20 @@ eng::GameObject* HomeTabViews::BuildPlaceholder(eng::GameObject* root, const cha
 void HomeTabViews::BuildAchievementTab(eng::GameObject* root) { UIAchievementController::Build(root); }
 
 void HomeTabViews::BuildOnlineTab(eng::GameObject* root) {
+    // One column from the top: the battle board, the battle ranking, the account card, then the
+    // leaderboard button; 30 apart, so that the shortest screen (1530 reference units between the
+    // bars) holds them all.
     UIBoardOnlineController* battle = UIBoardOnlineController::Build(root);
-    eng::RectTransform::Of(battle->gameObject())->Place({0.5f, 1}, {960, 620}, {0, -40});
+    eng::RectTransform::Of(battle->gameObject())->Place({0.5f, 1}, {960, 620}, {0, -30});
     UIHomeLeaderboardOnlineController* ranking = UIHomeLeaderboardOnlineController::Build(root, 960);
-    eng::RectTransform::Of(ranking->gameObject())->Place({0.5f, 1}, {960, 330}, {0, -700});
+    eng::RectTransform::Of(ranking->gameObject())->Place({0.5f, 1}, {960, 330}, {0, -680});
+    UIFacebook* account = UIFacebook::Build(root);
+    eng::RectTransform::Of(account->gameObject())->Place({0.5f, 1}, {960, 300}, {0, -1040});
     eng::Button* board = WideButton(root, "ButtonLeaderboard", "icon_trophy", "LEADERBOARD", Palette::PanelLight);
-    eng::RectTransform::Of(board->gameObject())->Place({0.5f, 1}, {620, 130}, {0, -1070});
+    eng::RectTransform::Of(board->gameObject())->Place({0.5f, 1}, {620, 130}, {0, -1370});
     board->onClick.AddListener([] {
         if (auto* b = UIBoardHomeController::Instance()) b->OnButtonLeaderboard();
     });
-    UIFacebook* account = UIFacebook::Build(root);
-    eng::RectTransform::Of(account->gameObject())->Place({0.5f, 1}, {960, 300}, {0, -890});
 }
 
 void HomeTabViews::BuildSettingTab(eng::GameObject* root) {

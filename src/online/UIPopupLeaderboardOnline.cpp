@@ -141,8 +141,26 @@ void UIHomeLeaderboardOnlineUser::UpdateView(int winCount, int ranking, const st
             if (auto* row = self.Get())
                 if (auto* img = row->imgAvatar.Get(); img && s) img->SetSprite(std::move(s));
         });
-    if (auto* t = txtWin.Get()) t->text = ScriptLocalization::Get("WIN") + ": " + std::to_string(winCount);
+    winCount_ = winCount;
+    ShowWins();
     if (auto* t = txtRank.Get()) t->text = ranking == -1 ? "?" : std::to_string(ranking);
+}
+
+void UIHomeLeaderboardOnlineUser::ShowWins() {
+    if (auto* t = txtWin.Get(); t && winCount_ >= 0) t->text = ScriptLocalization::Get("WIN") + ": " + std::to_string(winCount_);
+}
+
+void UIHomeLeaderboardOnlineUser::OnEnable() {
+    ShowWins();
+    if (!languageListener_)
+        languageListener_ = eng::LocalizedText::AddLanguageListener([self = eng::Ref<UIHomeLeaderboardOnlineUser>(this)] {
+            if (auto* row = self.Get()) row->ShowWins();
+        });
+}
+
+void UIHomeLeaderboardOnlineUser::OnDestroy() {
+    if (languageListener_) eng::LocalizedText::RemoveLanguageListener(languageListener_);
+    languageListener_ = 0;
 }
 
 void UIHomeLeaderboardOnlineController::Start() { Init(); }

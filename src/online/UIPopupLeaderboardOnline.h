@@ -51,8 +51,15 @@ public:
 
     void UpdateView(int winCount, int ranking, const std::string& userID);
 
+    void OnEnable() override;
+    void OnDestroy() override;
+
 private:
+    // "Wins: N" in the language of the moment, again whenever it changes.
+    void ShowWins();
     LeaderboardAvatars avatars_;
+    int winCount_ = -1;
+    int languageListener_ = 0;
 };
 
 class UIHomeLeaderboardOnlineController : public eng::Component {

@@ -3,6 +3,7 @@
 #include "HomeTestSupport.h"
 
 #include "home/UIPopUpLanguage.h"
+#include "online/UIPopupLeaderboardOnline.h"
 #include "home/UIProfileManager.h"
 #include "home/UISettingViewController.h"
 #include "platform/host/Host.h"
@@ -215,3 +216,57 @@ TEST_F(SettingsTest, EveryLanguageFitsTheRowsAndTheProfilePanel) {
 }
 
 }  // namespace
+
+// The battle tab's ranking card writes its count by code; it follows the language popup too, also
+// while its tab is not the one shown.
+TEST_F(SettingsTest, TheBattleRankingCardFollowsTheLanguagePopup) {
+    UIMenuHomeController::currentTabViewIndex = UIMenuHomeController::TAB_ONLINE;
+    OpenHome();
+    auto cards = eng::FindObjectsOfType<UIHomeLeaderboardOnlineController>();
+    ASSERT_EQ(cards.size(), 1u);
+    eng::Text* wins = cards.front()->userList[0].Get() ? cards.front()->userList[0]->txtWin.Get() : nullptr;
+    ASSERT_NE(wins, nullptr);
+    ASSERT_TRUE(StepUntil([&] { return wins->text == "Wins: 0"; }, 2)) << wins->text;
+
+    ui->Click("Canvas/TabBar/ButtonTab4");
+    Seconds(0.5f);
+    ui->Click(kTab + "ButtonLanguage");
+    Seconds(0.5f);
+    ASSERT_NE(ShownPopUp("UI_PopUp_Language"), nullptr);
+    ui->Click("UI_PopUp_Language/Panel/Content/Button1");  // Tiếng Việt
+    EXPECT_EQ(wins->text, "Thắng: 0");
+    ui->Click("UI_PopUp_Language/Panel/Content/Button2");  // Español
+    ui->Click("Canvas/TabBar/ButtonTab3");
+    Seconds(0.5f);
+    EXPECT_EQ(wins->text, "Victorias: 0");
+}
+
+// The battle tab's column: board, ranking, account card and leaderboard button one under the other
+// between the two bars, none covering another, each taking its own touch.
+TEST_F(SettingsTest, TheBattleTabsCardsStandClearOfEachOther) {
+    UIMenuHomeController::currentTabViewIndex = UIMenuHomeController::TAB_ONLINE;
+    OpenHome();
+    const std::string tab = "Canvas/Home/TabOnline/";
+    struct Span {
+        std::string path;
+        float bottom, top;
+    };
+    auto span = [this](const std::string& path) {
+        eng::Vec3 c[4];
+        eng::RectTransform::Of(ui->Require(path))->GetWorldCorners(c);
+        return Span{path, c[0].y, c[2].y};
+    };
+    const Span topBar = span("Canvas/TopBar/Bar"), tabBar = span("Canvas/TabBar");
+    std::vector<Span> column;
+    for (const char* item : {"BoardOnline", "UIHomeLeaderboardOnline", "UIAccount", "ButtonLeaderboard"})
+        column.push_back(span(tab + item));
+    for (size_t i = 0; i < column.size(); ++i) {
+        SCOPED_TRACE(column[i].path);
+        EXPECT_LE(column[i].top, topBar.bottom);
+        EXPECT_GE(column[i].bottom, tabBar.top);
+        if (i > 0) {
+            EXPECT_LE(column[i].top, column[i - 1].bottom) << "under " << column[i - 1].path;
+        }
+    }
+    EXPECT_TRUE(ui->Click(tab + "ButtonLeaderboard")) << ui->PathAt(ui->ScreenCenter(tab + "ButtonLeaderboard"));
+}
