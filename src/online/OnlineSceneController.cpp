@@ -407,6 +407,11 @@ void OnlineSceneController::OnButtonPlayGame() {
 }
 
 void OnlineSceneController::OnButtonExit() {
+    // On the room list itself there is no room to leave: the exit leads home.
+    if (!isAutoFindMatch && !Network().InRoom() && customRoomScene && customRoomScene->activeSelf()) {
+        OnButtonHome();
+        return;
+    }
     if (!isAutoFindMatch) {
         UpdateUI(false);
         roomState = OnlineRoomState::Idle;

@@ -269,6 +269,29 @@ TEST_F(OnlineFlowTest, CustomHostStartsOnlyWithCompanyAndGuestsCannotStart) {
     EXPECT_EQ(ProfileManager::Instance()->Diamond(), 25) << "a custom room takes its own bet";
 }
 
+TEST_F(OnlineFlowTest, TheBackKeyLeavesACreatedRoomForTheListThenGoesHomeAndTheListsExitGoesHome) {
+    Open(SceneIDs::MenuHome);
+    OpenOnline(false);
+    Scene()->CreateRoom("", 2);
+    Seconds(0.5f);
+    ASSERT_TRUE(PhotonNetworkHelper::Network().InRoom());
+    ui->PressBack();
+    Seconds(0.5f);
+    EXPECT_FALSE(PhotonNetworkHelper::Network().InRoom());
+    EXPECT_EQ(ActiveScene(), SceneIDs::OnlineScene);
+    EXPECT_TRUE(Scene()->customRoomScene->activeSelf()) << "the room list again";
+    ui->PressBack();
+    Seconds(3);
+    EXPECT_EQ(ActiveScene(), SceneIDs::MenuHome);
+
+    // On the list, the exit button has no room to leave: it leads home, not nowhere.
+    OpenOnline(false);
+    Seconds(0.5f);
+    ASSERT_TRUE(ui->Click("Canvas/Online/ButtonExit"));
+    Seconds(3);
+    EXPECT_EQ(ActiveScene(), SceneIDs::MenuHome);
+}
+
 TEST_F(OnlineFlowTest, NameListsDropEmptyEntriesAndCarriageReturns) {
     EXPECT_EQ(OnlineSceneController::SplitNames("Ann\r\n\r\nBo\n\nCy"), (std::vector<std::string>{"Ann", "Bo", "Cy"}));
     EXPECT_TRUE(OnlineSceneController::SplitNames("").empty());

@@ -320,4 +320,20 @@ TEST_F(RoomServiceTest, ASilentPlayerIsTimedOut) {
     EXPECT_TRUE(a.rec.Has("left 2"));
 }
 
+TEST_F(RoomServiceTest, NoNewsOfTheRoomAfterTheLeaveIsAskedFor) {
+    Peer& a = Add();
+    a.client.CreateRoom("1", Options(), BattleRoom(true));
+    Pump();
+    // a gives up waiting for company (the bots come) in the same moment b arrives.
+    Peer& b = Add();
+    b.client.JoinRoom("1");
+    ASSERT_TRUE(a.client.LeaveRoom());
+    a.rec.lines.clear();
+    Pump();
+    EXPECT_TRUE(b.client.InRoom());
+    EXPECT_FALSE(a.rec.Has("entered 2"));
+    EXPECT_TRUE(a.rec.Has("left_room"));
+    EXPECT_FALSE(a.client.InRoom());
+}
+
 }  // namespace

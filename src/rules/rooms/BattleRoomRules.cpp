@@ -43,8 +43,9 @@ std::string BattleRoomRules::CheckPlayerProps(const Props& current, Props& chang
         if (key == kScore) {
             auto score = PropInt(one, key);
             if (!score || *score < 0) return "the score must be a count";
-            if (lost && current.contains(kScore) && *score != current[kScore]) return "the score is final once lost";
-            if (auto before = PropInt(current, kScore); before && *score < *before) return "a score never falls";
+            auto before = PropInt(current, kScore);
+            if (lost && (!before || *score != *before)) return "the score is final once lost";
+            if (before && *score < *before) return "a score never falls";
         } else if (key == kLost) {
             auto v = PropBool(one, key);
             if (!v) return "the loss flag is a boolean";
@@ -60,6 +61,14 @@ std::string BattleRoomRules::CheckPlayerProps(const Props& current, Props& chang
             if (!v || v->size() > 64) return "the user id must be a short text";
         }
     }
+    return {};
+}
+
+std::string BattleRoomRules::CheckEntryProps(const Props& table) const {
+    Props copy = table;
+    if (std::string why = CheckPlayerProps(Props::object(), copy); !why.empty()) return why;
+    if (PropInt(table, kScore).value_or(0) != 0) return "a player enters with a score of 0";
+    if (PropBool(table, kLost).value_or(false)) return "a player enters a room before its game is lost";
     return {};
 }
 

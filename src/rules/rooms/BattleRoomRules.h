@@ -24,6 +24,8 @@ public:
 
     std::string CheckCreate(const eng::rooms::Props& roomProps, const eng::rooms::RoomOptions& options) const override;
     std::string CheckPlayerProps(const eng::rooms::Props& current, eng::rooms::Props& changes) const override;
+    // A player enters a room with sane values and a game not yet begun: score 0, not lost.
+    std::string CheckEntryProps(const eng::rooms::Props& table) const override;
     std::string CheckRpc(const std::string& name, const eng::rooms::Json& args, bool senderIsMaster,
                          int playerCount) const override;
     double RpcMinInterval(const std::string& name) const override;

@@ -7,6 +7,7 @@ namespace eng::rooms {
 
 std::string RoomRules::CheckCreate(const Props&, const RoomOptions&) const { return {}; }
 std::string RoomRules::CheckPlayerProps(const Props&, Props&) const { return {}; }
+std::string RoomRules::CheckEntryProps(const Props&) const { return {}; }
 std::string RoomRules::CheckRpc(const std::string&, const Json&, bool, int) const { return {}; }
 double RoomRules::RpcMinInterval(const std::string&) const { return 0; }
 bool RoomRules::RpcClosesRoom(const std::string&) const { return false; }
@@ -196,6 +197,9 @@ void RoomAuthority::HandleLocked(const std::string& id, const SessionPtr& sp, co
     if (op == "create" || op == "join" || op == "random") {
         const char* failEv = op == "create" ? "create_failed" : op == "join" ? "join_failed" : "random_failed";
         if (!s.room.empty()) return Fail(s, failEv, InvalidOperation, "Already in a room.");
+        // The table set outside a room passed no rule yet: it is checked on the way in.
+        if (std::string why = rules_->CheckEntryProps(s.props); !why.empty())
+            return Fail(s, failEv, InvalidRequest, "The player's properties were refused: " + why + ".");
         NewMember member{id, s.nickname.empty() ? "Player" : s.nickname, s.props};
         // Events of the room may come before the store's answer does: they are kept until then.
         BeginJoin(sp);

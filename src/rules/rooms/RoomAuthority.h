@@ -25,6 +25,8 @@ public:
     virtual std::string CheckCreate(const Props& roomProps, const RoomOptions& options) const;
     // A change of the sender's own properties; `changes` may be trimmed. Error text or empty.
     virtual std::string CheckPlayerProps(const Props& current, Props& changes) const;
+    // The table a player brings into a room (set before joining). Error text or empty.
+    virtual std::string CheckEntryProps(const Props& table) const;
     // A remote call. Error text or empty.
     virtual std::string CheckRpc(const std::string& name, const Json& args, bool senderIsMaster,
                                  int playerCount) const;

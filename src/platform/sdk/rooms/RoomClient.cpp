@@ -255,7 +255,9 @@ void RoomClient::Apply(const Json& e) {
         state_ = ClientState::ConnectedToMaster;
         ForEach([](RoomCallbacks* t) { t->OnLeftRoom(); });
         if (autoJoinLobby && state_ == ClientState::ConnectedToMaster) Send(Json{{"op", "lobby"}});
-    } else if (!InRoom()) {
+    } else if (!InRoom() || state_ == ClientState::Leaving) {
+        // Once the leave is asked for, the room's news is no longer this player's: an arrival
+        // heard now would put a stranger beside the bots of a player who just left to meet them.
         if (ev == "error") {
             std::string msg = e.value("msg", "");
             Log::Warning("[Rooms] Refused: " + msg);
