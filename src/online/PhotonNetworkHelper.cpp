@@ -8,6 +8,8 @@
 #include "core/Shared.h"
 #include "online/OnlineSceneController.h"
 #include "platform/engine/Engine.h"
+#include "platform/render/Font.h"
+#include "rules/rooms/BattleRoomRules.h"
 
 namespace Velmoor::Tambrel {
 
@@ -98,7 +100,11 @@ void PhotonNetworkHelper::CreateRoom(const std::string& description, int betQual
         FailCreate(ScriptLocalization::Get("NO_BATTLE_SONG"));
         return;
     }
-    Props props{{IS_RANDOM_MATCH, isRandomMatch}, {SONG_ID, song}, {ROOM_DESCRIPTION, description}, {DIAMOND, betQuality}};
+    // The popup counts characters, the room service bytes: a long description in letters of
+    // several bytes is cut to what a room may carry rather than refused.
+    std::string text = description;
+    while (text.size() > BattleRoomRules::kMaxDescription) eng::PopUtf8(text);
+    Props props{{IS_RANDOM_MATCH, isRandomMatch}, {SONG_ID, song}, {ROOM_DESCRIPTION, text}, {DIAMOND, betQuality}};
     if (auto& s = store.listAllSongs[static_cast<size_t>(song)]) props[SONG_KEY] = s->ID;
 
     std::string name = DrawRoomName(Network().RoomList(), creating_.triedNames);

@@ -259,6 +259,16 @@ TEST_F(OnlineFlowTest, CustomHostStartsOnlyWithCompanyAndGuestsCannotStart) {
     Scene()->OnButtonPlayGame();
     Seconds(0.6f);
     EXPECT_EQ(Notice(), ScriptLocalization::NEED_PLAYER_TO_START());
+    Scene()->OnButtonExit();
+    Seconds(0.5f);
+    // Forty letters of three bytes each, as the popup's field allows: cut to fit, not refused.
+    std::string typed;
+    for (int i = 0; i < 40; ++i) typed += "\xE1\xBB\x87";
+    Scene()->CreateRoom(typed, 5);
+    Seconds(0.5f);
+    ASSERT_TRUE(PhotonNetworkHelper::Network().InRoom()) << Notice();
+    const std::string shown = PropText(PhotonNetworkHelper::Network().CurrentRoom()->props, "room_description").value_or("");
+    EXPECT_EQ(shown, typed.substr(0, 63));
     Other& guest = AddOther();
     Seconds(0.2f);
     guest.client.JoinRoom(PhotonNetworkHelper::Network().CurrentRoom()->name);
