@@ -47,7 +47,8 @@ eng::InputField* AddField(eng::GameObject* parent, const std::string& name, cons
 void RoomInfoItem::UpdateView(const eng::rooms::RoomInfo& room) {
     Room = room;
     if (txtId) txtId->text = room.name;
-    if (txtName) txtName->text = eng::rooms::PropText(room.props, Net::ROOM_DESCRIPTION).value_or("");
+    // One line: a long description shrinks, then ends in "…", rather than running under the bet.
+    if (txtName) txtName->SetTextFitted(eng::rooms::PropText(room.props, Net::ROOM_DESCRIPTION).value_or(""));
     if (txtBet) {
         auto bet = eng::rooms::PropInt(room.props, Net::DIAMOND);
         txtBet->text = bet ? std::to_string(*bet) : "?";
@@ -85,25 +86,30 @@ eng::GameObject* RoomInfoItem::BuildRow(eng::GameObject* parent) {
     eng::Image* row = AddPanel(parent, CustomRoomController::ROOM_INFO_ITEM, {960, 170}, Palette::Panel);
     eng::GameObject* go = row->gameObject();
     auto* item = go->AddComponent<RoomInfoItem>();
+    // Left to right: the number, the description over the status, the bet, the join button;
+    // no column reaches into the next.
     item->txtId = AddText(go, "TextId", "", 52, Palette::Accent);
     item->txtId->fontStyle = eng::FontStyle::Bold;
-    item->txtId->rectTransform()->Place({0, 0.5f}, {150, 100}, {95, 0});
+    item->txtId->rectTransform()->Place({0, 0.5f}, {150, 100}, {20, 0});
     item->txtName = AddText(go, "TextName", "", 38, Palette::Text, eng::TextAnchor::MiddleLeft);
-    item->txtName->rectTransform()->Place({0, 0.5f}, {420, 60}, {390, 28});
-    item->txtStatus = AddText(go, "TextStatus", "", 32, Palette::TextMuted, eng::TextAnchor::MiddleLeft);
-    item->txtStatus->rectTransform()->Place({0, 0.5f}, {300, 50}, {330, -32});
+    item->txtName->rectTransform()->Place({0, 0.5f}, {410, 60}, {190, 30});
+    item->txtName->resizeTextForBestFit = true;
+    item->txtName->resizeTextMinSize = 28;
+    item->txtName->resizeTextMaxSize = 38;
     eng::Image* players = AddImage(go, "ImagePlayers", "icon_user", Palette::TextMuted);
-    players->rectTransform()->Place({0, 0.5f}, {60, 60}, {530, -32});
+    players->rectTransform()->Place({0, 0.5f}, {50, 50}, {190, -32});
     players->raycastTarget = false;
     item->imgInfoRoom = players;
     item->sprInfoRoom = {"icon_user", "icon_user", "icon_user", "icon_user"};
+    item->txtStatus = AddText(go, "TextStatus", "", 32, Palette::TextMuted, eng::TextAnchor::MiddleLeft);
+    item->txtStatus->rectTransform()->Place({0, 0.5f}, {350, 50}, {250, -32});
     eng::Image* gem = AddImage(go, "IconDiamond", "icon_diamond", Palette::Positive);
-    gem->rectTransform()->Place({1, 0.5f}, {54, 54}, {-330, 0});
+    gem->rectTransform()->Place({1, 0.5f}, {54, 54}, {-290, 0});
     gem->raycastTarget = false;
     item->txtBet = AddText(go, "TextBet", "", 44, Palette::Text, eng::TextAnchor::MiddleLeft);
-    item->txtBet->rectTransform()->Place({1, 0.5f}, {90, 60}, {-250, 0});
+    item->txtBet->rectTransform()->Place({1, 0.5f}, {80, 60}, {-205, 0});
     item->btnJoinRoom = Localize(AddButton(go, "ButtonJoin", "", {180, 100}), "ROOM_JOIN");
-    eng::RectTransform::Of(item->btnJoinRoom->gameObject())->Place({1, 0.5f}, {180, 100}, {-110, 0});
+    eng::RectTransform::Of(item->btnJoinRoom->gameObject())->Place({1, 0.5f}, {180, 100}, {-20, 0});
     item->btnJoinRoom->onClick.AddListener(eng::Callback<>::Of(item, &RoomInfoItem::OnJoinRoom));
     return go;
 }
@@ -174,7 +180,8 @@ CustomRoomController* CustomRoomController::Build(eng::GameObject* parent) {
     title->rectTransform()->Place({0.5f, 1}, {900, 100}, {0, -70});
 
     eng::GameObject* view = Node(root, "RoomList");
-    eng::RectTransform::Of(view)->Stretch(40, 300, 40, 140);
+    // Below the title (whose box ends 170 under the top), above the buttons.
+    eng::RectTransform::Of(view)->Stretch(40, 300, 40, 190);
     eng::GameObject* viewport = Node(view, "Viewport");
     eng::GameObject* content = Node(viewport, "Content");
     eng::RectTransform::Of(viewport)->Stretch();
@@ -277,7 +284,8 @@ void CustomRoomController::RegisterTemplates() {
             }
             tab->gameObject()->SetActive(false);
             eng::Button* create = Localize(AddButton(panel, "ButtonCreate", "", {420, 130}), "ROOM_CREATE");
-            eng::RectTransform::Of(create->gameObject())->Place({0.5f, 0}, {420, 130}, {0, 110});
+            // Clear of the bet choice when it is open.
+            eng::RectTransform::Of(create->gameObject())->Place({0.5f, 0}, {420, 130}, {0, 70});
             create->onClick.AddListener(eng::Callback<>::Of(popup, &UICreateRoomOnline::OnCreateRoom));
             return root;
         });

@@ -54,6 +54,7 @@ void OnlineScene::Build(eng::Scene&) {
     scene->randomBattleScene = randomView;
     eng::Text* finding = Localize(AddText(randomView, "TextFinding", "", 48), "LOOKING_FOR_PLAYERS");
     finding->rectTransform()->Place({0.5f, 0}, {1000, 80}, {0, 420});
+    scene->txtFinding = finding;
     scene->txtCountDown = AddText(randomView, "TextCountDown", "", 56, Palette::Accent);
     scene->txtCountDown->fontStyle = eng::FontStyle::Bold;
     scene->txtCountDown->rectTransform()->Place({0.5f, 0}, {1000, 90}, {0, 320});

@@ -204,6 +204,7 @@ void OnlineSceneController::PlayerJoinRoom() {
         roomState = OnlineRoomState::CreatedRoom;
         countTimeWaitToCreateBot = 0;
         m_countTimeToStartGame = 0;
+        ShowWaiting(false);
     } else {
         if (roomState != OnlineRoomState::WaitingToStart) m_countTimeToStartGame = 0;
         roomState = OnlineRoomState::WaitingToStart;
@@ -230,7 +231,17 @@ void OnlineSceneController::OnPlayerPropertiesUpdate(const PlayerInfo& player, c
         if (p.ID == player.actorNumber) p.UpdateStatus(player);
 }
 
+void OnlineSceneController::ShowWaiting(bool countingDown) {
+    if (txtFinding) txtFinding->gameObject()->SetActive(!countingDown);
+    if (txtElapsed) txtElapsed->gameObject()->SetActive(!countingDown);
+    if (txtCountDown) {
+        txtCountDown->gameObject()->SetActive(countingDown);
+        if (!countingDown) txtCountDown->text.clear();
+    }
+}
+
 void OnlineSceneController::ShowCountdown() {
+    ShowWaiting(true);
     int left = static_cast<int>(m_timeWaitToStartGame - static_cast<float>(static_cast<int>(m_countTimeToStartGame)));
     if (txtCountDown) txtCountDown->text = GAME_START_AFTER + std::to_string(std::max(left, 0));
 }

@@ -51,6 +51,8 @@ public:
     eng::Ref<eng::GameObject> randomBattleScene, customBattleScene, customRoomScene, playerWaitingScene;
     eng::Ref<UIPlayerInformationList> uIPlayerInformationList;
     eng::Ref<eng::Text> txtCountDown, txtRoomId, txtElapsed;
+    // "Looking for players": shown while the player waits alone, hidden once the countdown runs.
+    eng::Ref<eng::Text> txtFinding;
     // Moves the waiting clock on and shows it ("01 : 05").
     void ShowElapsed(float dt);
     // Guest avatars, index 1 to 22 used.
@@ -112,6 +114,8 @@ public:
 
 private:
     void ShowCountdown();
+    // The waiting texts of the state: looking and the clock, or the countdown.
+    void ShowWaiting(bool countingDown);
     void ShowNotice(const std::string& title, const std::string& text);
     std::string BotName(bool female) const;
     static inline eng::Ref<OnlineSceneController> s_instance;

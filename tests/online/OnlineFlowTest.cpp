@@ -112,6 +112,8 @@ TEST_F(OnlineFlowTest, AlonePlayerGetsBotsThenTheCountdownThenTheGameWithOneBet)
     EXPECT_LE(OnlineSceneController::BotList.size(), 3u);
     EXPECT_EQ(Scene()->roomState, OnlineRoomState::WaitingToStart);
     EXPECT_FALSE(PhotonNetworkHelper::Network().InRoom()) << "the player left the room for the bots";
+    EXPECT_FALSE(Scene()->txtFinding->gameObject()->activeSelf()) << "nobody is looked for any more";
+    EXPECT_TRUE(Scene()->txtCountDown->gameObject()->activeSelf());
     for (auto& bot : OnlineSceneController::BotList) {
         EXPECT_GE(bot->Win, 0);
         EXPECT_LE(bot->Win, 548);
