@@ -206,9 +206,12 @@ void OnlineSceneController::PlayerJoinRoom() {
         m_countTimeToStartGame = 0;
         ShowWaiting(false);
     } else {
-        if (roomState != OnlineRoomState::WaitingToStart) m_countTimeToStartGame = 0;
+        const bool starting = roomState != OnlineRoomState::WaitingToStart;
+        if (starting) m_countTimeToStartGame = 0;
         roomState = OnlineRoomState::WaitingToStart;
         needCreateBot = false;
+        // Company has come: the countdown shows at once, before the master's first tick.
+        if (starting) ShowCountdown();
     }
 }
 

@@ -148,11 +148,15 @@ TEST_F(OnlineFlowTest, ASecondPlayerStopsTheBotTimerAndTheMasterCountsDownForBot
     ASSERT_TRUE(o.client.InRoom());
     EXPECT_EQ(Scene()->roomState, OnlineRoomState::WaitingToStart);
     EXPECT_EQ(OnlineSceneController::playerSyncList.size(), 2u);
+    EXPECT_FALSE(Scene()->txtFinding->gameObject()->activeSelf());
+    EXPECT_EQ(CountDown(), OnlineSceneController::GAME_START_AFTER + "15");
     // The other leaves: alone again, the bot timer starts from 0.
     o.client.LeaveRoom();
     Seconds(0.5f);
     EXPECT_EQ(Scene()->roomState, OnlineRoomState::CreatedRoom);
     EXPECT_LT(Scene()->countTimeWaitToCreateBot, 1.0f);
+    EXPECT_TRUE(Scene()->txtFinding->gameObject()->activeSelf()) << "looking for players again";
+    EXPECT_FALSE(Scene()->txtCountDown->gameObject()->activeSelf());
     o.client.JoinRandomRoom(Props{{"is_random_match", true}}, 4);
     Seconds(0.5f);
     ASSERT_TRUE(o.client.InRoom());
