@@ -46,14 +46,6 @@ struct HomePopupsTest : HomeFixture {
         for (const auto& e : GameAnalyser::Instance()->LoggedEvents()) out.push_back(e.name);
         return out;
     }
-    // A Halloween event running for three more days.
-    void HalloweenRuns() {
-        GameConfigDataModel config;
-        config.EventName = "Halloween";
-        config.EventStartDay = DateText::Write(eng::Time::clock().LocalNow().AddSeconds(-86400.0));
-        config.EventEndDay = DateText::Write(eng::Time::clock().LocalNow().AddSeconds(86400.0 * 3 + 3600));
-        GameEventManager::Instance()->Initialize(config);
-    }
     static int Count(const std::vector<std::string>& list, const std::string& item) {
         return static_cast<int>(std::count(list.begin(), list.end(), item));
     }

@@ -4,11 +4,13 @@
 #include "../progression/ResultTestSupport.h"
 
 #include "core/DateText.h"
+#include "core/GameEventManager.h"
 #include "core/ScriptLocalization.h"
 #include "home/HomeCards.h"
 #include "home/HomeScene.h"
 #include "home/ScrollHomeController.h"
 #include "home/UIMenuHomeController.h"
+#include "platform/engine/Time.h"
 #include "platform/storage/Prefs.h"
 #include "platform/ui/LoopListView.h"
 #include "progression/SongListSceneController.h"
@@ -50,6 +52,15 @@ struct HomeFixture : result_test::ResultFixture {
     void NotFirstVisit() { eng::Prefs::SetInt(PlayerPrefDefine::FIRST_TIME_BACK_MENU, 1); }
     // The daily reward counts as shown today, so the start chain opens nothing.
     void RewardShownToday() { eng::Prefs::SetString(PlayerPrefDefine::DAILY_REWARD_IS_SHOW, DateText::Now()); }
+
+    // A Halloween event running for three more days.
+    void HalloweenRuns() {
+        GameConfigDataModel config;
+        config.EventName = "Halloween";
+        config.EventStartDay = DateText::Write(eng::Time::clock().LocalNow().AddSeconds(-86400.0));
+        config.EventEndDay = DateText::Write(eng::Time::clock().LocalNow().AddSeconds(86400.0 * 3 + 3600));
+        GameEventManager::Instance()->Initialize(config);
+    }
 
     UIMenuHomeController* home() { return UIMenuHomeController::Instance(); }
     SongListSceneController* lists() { return SongListSceneController::Instance(); }
