@@ -26,7 +26,6 @@ using namespace eng::ui;
 namespace {
 
 constexpr float kCellWidth = 230, kCellStep = 250;
-const std::string kViewAdsToReward = "view_ads_to_reward";
 
 std::string Amounts(int diamond, int coin, int life) {
     std::string s;
@@ -218,7 +217,7 @@ void UIExchangeItem::Give(std::function<void()> success, std::function<void()> f
         case ExchangeEnum::Ads:
             AdsController::Instance()->ViewRewardedVideo(
                 [success] {
-                    GameAnalyser::Instance()->LogEvent(kViewAdsToReward);
+                    GameAnalyser::Instance()->ViewAdsToReward();
                     if (success) success();
                 },
                 failure, true);

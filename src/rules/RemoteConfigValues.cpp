@@ -38,4 +38,24 @@ std::optional<nlohmann::json> ParseRemoteConfigValues(std::string_view text, std
     return j;
 }
 
+std::optional<nlohmann::json> ReadRemoteConfigValues(std::string_view text, std::string* why,
+                                                     std::vector<std::string>* ignored) {
+    if (text.size() > MaxRemoteConfigBytes) return Fail(why, "the values are larger than 64 KiB");
+    if (!JsonDepthWithin(text, 16)) return Fail(why, "the values nest too deep");
+    auto j = nlohmann::json::parse(text, nullptr, false);
+    if (j.is_discarded()) return Fail(why, "the values are not valid JSON");
+    if (!j.is_object()) return Fail(why, "the values are not one JSON object");
+    if (j.size() > MaxRemoteConfigKeys) return Fail(why, "more than 256 keys");
+    nlohmann::json out = nlohmann::json::object();
+    for (auto it = j.begin(); it != j.end(); ++it) {
+        const auto& v = it.value();
+        const bool usable = IsValidRemoteConfigKey(it.key()) &&
+                            (v.is_boolean() || v.is_number() ||
+                             (v.is_string() && v.get_ref<const std::string&>().size() <= MaxRemoteConfigTextLength));
+        if (usable) out[it.key()] = v;
+        else if (ignored) ignored->push_back(it.key().substr(0, MaxRemoteConfigKeyLength));
+    }
+    return out;
+}
+
 }  // namespace Velmoor::Tambrel::Rules

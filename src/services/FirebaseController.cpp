@@ -345,7 +345,8 @@ void FirebaseController::GetLeaderboard() {
             Post(EventID::GetLeaderboardTotal);
             return;
         }
-        if (rows->ChildrenCount() == 0) return;
+        // No rows: the reader shows its cached board now rather than behind the overlay's time-out.
+        if (rows->ChildrenCount() == 0) return Post(EventID::GetLeaderboardTotal);
         Post(EventID::GetLeaderboardTotal, std::move(rows));
     });
 }

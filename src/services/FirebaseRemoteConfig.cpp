@@ -107,7 +107,12 @@ void FirebaseController::ApplyRemoteConfig(eng::RemoteFetchStatus status) {
     };
     auto real = [&remote](const char* key) { return static_cast<float>(remote.GetDouble(key)); };
 
-    const int listenMode = int32("cfg_listen_mode", kListenModeDefault);
+    // Only Normal (0) and Auto (1) exist; another number would be stored as the player's choice.
+    int listenMode = int32("cfg_listen_mode", kListenModeDefault);
+    if (listenMode != 0 && listenMode != 1) {
+        eng::Log::Warning("[RemoteConfig] cfg_listen_mode " + std::to_string(listenMode) + " is not a listen mode; the default is kept");
+        listenMode = kListenModeDefault;
+    }
     if (eng::Prefs::GetInt(PlayerPrefDefine::LISTEN_MODE, PlayerPrefDefine::LISTEN_MODE_UNCHOSEN) ==
         PlayerPrefDefine::LISTEN_MODE_UNCHOSEN) {
         eng::Prefs::SetInt(PlayerPrefDefine::LISTEN_MODE, listenMode);

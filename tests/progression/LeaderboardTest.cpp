@@ -8,6 +8,7 @@
 #include "../core/FlowTestSupport.h"
 #include "../server/ServerApi.h"
 #include "../support/ServerFixture.h"
+#include "core/LoadingScreen.h"
 #include "core/UIPopUpManager.h"
 #include "online/UIPopupLeaderboardOnline.h"
 #include "platform/engine/Dispatcher.h"
@@ -203,6 +204,24 @@ TEST_F(Leaderboards, FriendWithoutARowShowsLevelOne) {
     EXPECT_EQ(ghost->name, "");
     EXPECT_EQ(ghost->a, 0);
     EXPECT_EQ(ghost->c, 1);
+}
+
+TEST_F(Leaderboards, AnEmptyBoardShowsAtOnceWithoutWaitingForTheOverlay) {
+    StartWithPlayers();
+    FirebaseController::SetCurrentUser(std::nullopt);  // no own row is written before the read
+    UILeaderboardController* board = OpenBoard();
+    ASSERT_NE(board, nullptr);
+    ASSERT_TRUE(LoadingScreen::Instance()->isLoading);
+    // Before the overlay's own time-out (in game time).
+    const int frames = static_cast<int>(LoadingScreen::MAX_TIME_LOADING * 60) - 10;
+    for (int i = 0; i < frames && LoadingScreen::Instance()->isLoading; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        Frames();
+    }
+    EXPECT_FALSE(LoadingScreen::Instance()->isLoading);
+    UILeaderboardViewController& total = *board->leaderboardTotal;
+    EXPECT_TRUE(total.shown.empty());
+    EXPECT_TRUE(total.txtEmpty->gameObject()->activeSelf());
 }
 
 TEST_F(Leaderboards, OnlineBoardByWinsWithTheHomeWidget) {

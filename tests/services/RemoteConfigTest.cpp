@@ -72,24 +72,15 @@ struct RemoteConfigRun : flow_test::FlowFixture {
 };
 
 TEST_F(RemoteConfigRun, GivenValuesWinMissingAndWrongTypesKeepTheirDefaults) {
+    // A list or an object is a wrong type too: that key reads its default, the others still apply.
     WriteContentFile(R"({
         "interstitial_show_time": 45.5, "rewarded_ads_show_time": 20, "banner_position": 1,
         "cfg_ab_testing": "B", "first_time_show_continue": false, "cfg_list_song": 2,
         "rate_max_count_show": "5", "rewarded_wait_load": 0, "interstitial_max_time_play": 1099511627776,
-        "rewarded_time_wait_load": "soon", "unknown_key": [1]
-    })");
-    // The file holds a value that is not a bool, a number or a text: it is refused whole.
-    Run();
-    EXPECT_FLOAT_EQ(Record().TimeShowInterstitial, 30);
-    EXPECT_EQ(Record().BannerPosition, 2);
-
-    WriteContentFile(R"({
-        "interstitial_show_time": 45.5, "rewarded_ads_show_time": 20, "banner_position": 1,
-        "cfg_ab_testing": "B", "first_time_show_continue": false, "cfg_list_song": 2,
-        "rate_max_count_show": "5", "rewarded_wait_load": 0, "interstitial_max_time_play": 1099511627776,
-        "rewarded_time_wait_load": "soon"
+        "rewarded_time_wait_load": "soon", "rate_min_star": [5], "unknown_key": {"a": 1}
     })");
     Run();
+    EXPECT_TRUE(log.Contains("the value of 'rate_min_star' is not a bool, a number or a text"));
     const RemoteConfigDataModel defaults;
     // Given: they win over the record's values.
     EXPECT_FLOAT_EQ(Record().TimeShowInterstitial, 45.5f);
@@ -104,8 +95,8 @@ TEST_F(RemoteConfigRun, GivenValuesWinMissingAndWrongTypesKeepTheirDefaults) {
     EXPECT_EQ(Record().RewardedWaitLoad, defaults.RewardedWaitLoad);
     EXPECT_EQ(Record().InterstitialMaxTimePlay, defaults.InterstitialMaxTimePlay);
     EXPECT_FLOAT_EQ(Record().RewardedTimeWaitLoad, defaults.RewardedTimeWaitLoad);
-    // Missing: the default.
     EXPECT_EQ(Record().RateMinStar, defaults.RateMinStar);
+    // Missing: the default.
     EXPECT_FLOAT_EQ(Record().TimeShowFirstInterstitial, defaults.TimeShowFirstInterstitial);
     // Saved for the next start.
     auto saved = eng::SaveStore::Load(GameManager::REMOTE_CONFIG_PATH, GameManager::es2Setting());
@@ -203,6 +194,20 @@ TEST_F(RemoteConfigRun, TheListenModeIsTakenOncePerInstallAndNeverOverAPlayersCh
     WriteContentFile(R"({"cfg_listen_mode": 0})");
     Run();
     EXPECT_EQ(GameManager::ListenMode, ListenMode::Auto);
+}
+
+TEST_F(RemoteConfigRun, AListenModeThatIsNoModeReadsTheDefault) {
+    // 2 is what the preference holds until someone chooses: stored, it would be taken again next run.
+    for (const char* value : {"2", "7", "-1"}) {
+        SCOPED_TRACE(value);
+        eng::Prefs::DeleteKey(PlayerPrefDefine::LISTEN_MODE);
+        GameManager::ListenMode = ListenMode::Normal;
+        WriteContentFile(std::string(R"({"cfg_listen_mode": )") + value + "}");
+        Run();
+        EXPECT_EQ(eng::Prefs::GetInt(PlayerPrefDefine::LISTEN_MODE, 2), 1);
+        EXPECT_EQ(GameManager::ListenMode, ListenMode::Auto);
+    }
+    EXPECT_EQ(ListenEvents("auto"), 3);
 }
 
 TEST_F(RemoteConfigRun, TheSegmentWaitsForTheCloudTenTestsASecondApart) {

@@ -50,7 +50,11 @@ void RemoteConfig::FetchAsync(const std::string& url, int cacheAgeSeconds, std::
                 return;
             }
             std::string why;
-            auto values = Velmoor::Tambrel::Rules::ParseRemoteConfigValues(r.body, &why);
+            std::vector<std::string> ignored;
+            auto values = Velmoor::Tambrel::Rules::ReadRemoteConfigValues(r.body, &why, &ignored);
+            for (const auto& key : ignored)
+                Log::Warning("Remote configuration from " + url + ": the value of '" + key +
+                             "' is not a bool, a number or a text; its default is kept");
             if (!values) {
                 Log::Warning("Remote configuration from " + url + " not read: " + why);
                 if (done) done(RemoteFetchStatus::Failure);
