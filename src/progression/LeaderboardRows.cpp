@@ -1,6 +1,7 @@
 #include "progression/LeaderboardRows.h"
 
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <limits>
 #include <mutex>
@@ -339,6 +340,12 @@ void LeaderboardStore::LoadOnline(std::function<void(OnlineRows)> done) {
     });
 }
 
+namespace {
+std::atomic<uint64_t> g_scoresVersion{0};
+}  // namespace
+
+uint64_t LeaderboardStore::ScoresVersion() { return g_scoresVersion.load(); }
+
 void LeaderboardStore::SaveScores(ScoreRows rows) {
     if (!rows || rows->empty()) return;
     {
@@ -347,6 +354,7 @@ void LeaderboardStore::SaveScores(ScoreRows rows) {
         Mem().scoresRead = true;
         Mem().scores = rows;
     }
+    ++g_scoresVersion;
     Worker().Post([rows, setting = GameManager::es2Setting()] {
         if (!eng::SaveStore::Save(SCORES_KEY, LeaderboardRows::ScoresToJson(*rows), setting))
             eng::Log::Error("[Leaderboard] The cache '" + SCORES_KEY + "' could not be saved");

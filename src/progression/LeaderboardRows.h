@@ -68,6 +68,8 @@ public:
     static void LoadOnline(std::function<void(OnlineRows)> done);
     // A non-empty list becomes the cache (in memory at once, in the store on the worker).
     static void SaveScores(ScoreRows rows);
+    // Counts the lists SaveScores took, so that what shows the cache can tell it is stale.
+    static uint64_t ScoresVersion();
     static void SaveOnline(OnlineRows rows);
 
     // Reads a snapshot off the main thread; the list may be empty.

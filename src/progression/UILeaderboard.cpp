@@ -129,6 +129,17 @@ int LeaderboardAvatars::Downloads() const { return state_->downloads; }
 
 // ---- Rows -------------------------------------------------------------------------------------
 
+namespace {
+
+// A player's picture in its own colours; without one, the default icon in the muted tint.
+void ShowPicture(eng::Image* image, eng::SpritePtr picture, const eng::SpritePtr& fallback) {
+    if (!image) return;
+    image->color = picture ? eng::Color{1, 1, 1, 1} : Palette::TextMuted;
+    image->SetSprite(picture ? std::move(picture) : fallback);
+}
+
+}  // namespace
+
 void UILeaderboardUser::SetUp(int index, const std::string& name, const std::string& crown, const std::string& star,
                               const std::string& level, const std::string& AvatarURL, eng::SpritePtr sprite,
                               LeaderboardAvatars* view) {
@@ -145,10 +156,10 @@ void UILeaderboardUser::SetUp(int index, const std::string& name, const std::str
     if (auto* t = txtLevel.Get()) t->text = level;
     UserID.clear();
     if (sprite) {
-        if (auto* a = avatar.Get()) a->SetSprite(sprite);
+        ShowPicture(avatar.Get(), sprite, defaultAvatar);
     } else if (!AvatarURL.empty()) {
         UserID = AvatarURL;
-        if (auto* a = avatar.Get()) a->SetSprite(defaultAvatar);
+        ShowPicture(avatar.Get(), nullptr, defaultAvatar);
         if (view)
             view->GetAvatar(AvatarURL, [row = eng::Ref<UILeaderboardUser>(this)](eng::SpritePtr s, const std::string& id) {
                 if (auto* r = row.Get()) r->SetAvatar(std::move(s), id);
@@ -161,7 +172,7 @@ void UILeaderboardUser::SetAvatar(eng::SpritePtr sprite, const std::string& user
     if (!a) return;
     if (sprite && !UserID.empty()) {
         if (userID == UserID) {
-            a->SetSprite(std::move(sprite));
+            ShowPicture(a, std::move(sprite), defaultAvatar);
         } else if (leaderboarController) {
             // The row was reused for another player while the picture came.
             leaderboarController->CheckAvatarAgain(UserID, [row = eng::Ref<UILeaderboardUser>(this)](eng::SpritePtr s, const std::string& id) {
@@ -170,7 +181,7 @@ void UILeaderboardUser::SetAvatar(eng::SpritePtr sprite, const std::string& user
         }
         return;
     }
-    a->SetSprite(defaultAvatar);
+    ShowPicture(a, nullptr, defaultAvatar);
 }
 
 // ---- One board --------------------------------------------------------------------------------
@@ -279,7 +290,11 @@ void UILeaderboardViewController::SetUpOwnRow(int place, int a, int b, int c) {
 
 void UILeaderboardViewController::ShowRows(std::vector<LeaderboardRowData> rows) {
     shown = std::move(rows);
-    if (auto* t = txtEmpty.Get()) t->gameObject()->SetActive(shown.empty());
+    if (auto* t = txtEmpty.Get()) {
+        t->gameObject()->SetActive(shown.empty());
+        if (auto* term = t->gameObject()->GetComponent<eng::LocalizedText>())
+            term->SetTerm(answerMissing ? "LEADERBOARD_UNAVAILABLE" : "LEADERBOARD_EMPTY");
+    }
     if (!mLoopListView) return;
     if (!isInit) {
         Init();
@@ -475,7 +490,11 @@ void UILeaderboardController::UpdateView() {
 
 void UILeaderboardController::GetLeaderboardTotal(const EventParam& sender) {
     if (LoadingScreen::HasInstance()) LoadingScreen::Instance()->OffLoadingScreen();
-    if (auto* v = leaderboardTotal.Get()) v->GetLeaderboard(sender);
+    if (auto* v = leaderboardTotal.Get()) {
+        const auto* snapshot = std::any_cast<std::shared_ptr<const eng::DbSnapshot>>(&sender);
+        v->answerMissing = !snapshot || !*snapshot;
+        v->GetLeaderboard(sender);
+    }
 }
 
 void UILeaderboardController::GetLeaderboardFriends(const EventParam& sender) {
@@ -545,15 +564,14 @@ void UIHomeLeaderboardUser::SetUp(const std::string& rank, const UserScore& user
     if (auto* t = txtIndex.Get()) t->text = rank;
     if (auto* t = txtCrown.Get()) t->text = std::to_string(userScore.Crown);
     if (auto* t = txtStar.Get()) t->text = std::to_string(userScore.Star);
-    if (auto* img = imgAvatar.Get()) img->SetSprite(defaultAvatar);
+    ShowPicture(imgAvatar.Get(), nullptr, defaultAvatar);
     avatars_.GetAvatar(userScore.Id, [self = eng::Ref<UIHomeLeaderboardUser>(this)](eng::SpritePtr s, const std::string&) {
-        if (auto* row = self.Get())
-            if (auto* img = row->imgAvatar.Get(); img && s) img->SetSprite(std::move(s));
+        if (auto* row = self.Get(); row && s) ShowPicture(row->imgAvatar.Get(), std::move(s), row->defaultAvatar);
     });
 }
 
 void UIHomeLeaderboardUser::SetUp(const std::string& rank, eng::SpritePtr picture) {
-    if (auto* img = imgAvatar.Get()) img->SetSprite(picture ? picture : defaultAvatar);
+    ShowPicture(imgAvatar.Get(), std::move(picture), defaultAvatar);
     if (auto* t = txtIndex.Get()) t->text = rank;
     if (auto* t = txtCrown.Get()) t->text = std::to_string(HighScoreManager::GetTotalCrown());
     if (auto* t = txtStar.Get()) t->text = std::to_string(HighScoreManager::GetTotalStar());
@@ -576,7 +594,14 @@ void UIHomeLeaderboard::UpdateUIFB(const EventParam&) {
     if (logged) DisplayUserRanking();
 }
 
+void UIHomeLeaderboard::Update() {
+    if (shownVersion_ == LeaderboardStore::ScoresVersion()) return;
+    if (auto* c = userContainer.Get(); c && c->activeSelf()) DisplayUserRanking();
+    else shownVersion_ = LeaderboardStore::ScoresVersion();
+}
+
 void UIHomeLeaderboard::DisplayUserRanking() {
+    shownVersion_ = LeaderboardStore::ScoresVersion();
     const int serial = ++serial_;
     LeaderboardStore::LoadScores([self = eng::Ref<UIHomeLeaderboard>(this), serial](ScoreRows rows) {
         if (auto* card = self.Get(); card && card->serial_ == serial) card->ShowRanking(rows);

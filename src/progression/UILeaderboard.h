@@ -102,6 +102,8 @@ public:
     std::vector<UserScore> userScoreTop;      // rows shown
     std::vector<LeaderboardRowData> shown;    // what the list view draws
     LeaderboardAvatars spriteDict;
+    // The last answer brought no rows (a failed read, or no cloud): an empty list says so.
+    bool answerMissing = false;
     // The player's position in the list of all players, kept for the process.
     static inline int indexRank = -1;
 
@@ -187,9 +189,12 @@ public:
     void ShowRanking(const ScoreRows& rows);
 
     static eng::GameObject* Build(eng::GameObject* parent, float width);
+    // A newer list saved while the card is shown (the popup's read) redraws it.
+    void Update() override;
 
 private:
     int serial_ = 0;
+    uint64_t shownVersion_ = 0;
 };
 
 }  // namespace Velmoor::Tambrel

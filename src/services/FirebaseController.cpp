@@ -345,8 +345,8 @@ void FirebaseController::GetLeaderboard() {
             Post(EventID::GetLeaderboardTotal);
             return;
         }
-        // No rows: the reader shows its cached board now rather than behind the overlay's time-out.
-        if (rows->ChildrenCount() == 0) return Post(EventID::GetLeaderboardTotal);
+        // Also without rows: the reader then shows its cached board at once rather than after the
+        // overlay's time-out.
         Post(EventID::GetLeaderboardTotal, std::move(rows));
     });
 }

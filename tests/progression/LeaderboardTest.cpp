@@ -141,6 +141,12 @@ TEST_F(Leaderboards, AllPlayersFriendsCacheAndHomeCard) {
     FacebookController::Instance()->InviteFriend("alice");
     ASSERT_TRUE(Wait([&] { return others[0].api->Get("/v1/friends").raw.find(me) != std::string::npos; }));
 
+    // The home card, shown before anything was read, has only the player's "?".
+    eng::GameObject* cardObject = UIHomeLeaderboard::Build(eng::GameObject::Find("Canvas"), 980);
+    auto* card = cardObject->GetComponent<UIHomeLeaderboard>();
+    ASSERT_TRUE(Wait([&] { return CardRanks(*card).size() == 1; }));
+    EXPECT_EQ(CardRanks(*card), (std::vector<std::string>{"?"}));
+
     UILeaderboardController* board = OpenBoard();
     ASSERT_NE(board, nullptr);
     UILeaderboardViewController& total = *board->leaderboardTotal;
@@ -162,9 +168,9 @@ TEST_F(Leaderboards, AllPlayersFriendsCacheAndHomeCard) {
     EXPECT_TRUE(friends.gameObject()->activeSelf());
     EXPECT_FALSE(total.gameObject()->activeSelf());
 
-    // Each player's place on the home card: the game reads the cache as each of them.
-    eng::GameObject* cardObject = UIHomeLeaderboard::Build(eng::GameObject::Find("Canvas"), 980);
-    auto* card = cardObject->GetComponent<UIHomeLeaderboard>();
+    // The card took the list the popup read; then each player's place, reading the cache as each of them.
+    ASSERT_TRUE(Wait([&] { return CardRanks(*card).size() == 3; }));
+    EXPECT_EQ(card->userList[2]->txtIndex->text, "3");
     for (const std::string& uid : {first, second, me}) {
         SCOPED_TRACE(uid);
         FacebookController::SetUserID(uid);
@@ -222,6 +228,18 @@ TEST_F(Leaderboards, AnEmptyBoardShowsAtOnceWithoutWaitingForTheOverlay) {
     UILeaderboardViewController& total = *board->leaderboardTotal;
     EXPECT_TRUE(total.shown.empty());
     EXPECT_TRUE(total.txtEmpty->gameObject()->activeSelf());
+    EXPECT_EQ(total.txtEmpty->text, "No players yet");
+
+    // A read that fails says so rather than that nobody plays.
+    board->ClosePopUp(false);
+    stack->StopServer(0);
+    Open(SceneIDs::MenuHome);
+    UILeaderboardController* again = OpenBoard();
+    ASSERT_NE(again, nullptr);
+    ASSERT_TRUE(Wait([&] { return log.Contains("Get faulted"); }));
+    Frames(2);
+    EXPECT_TRUE(again->leaderboardTotal->shown.empty());
+    EXPECT_EQ(again->leaderboardTotal->txtEmpty->text, "The board could not be loaded. Try again later.");
 }
 
 TEST_F(Leaderboards, OnlineBoardByWinsWithTheHomeWidget) {
