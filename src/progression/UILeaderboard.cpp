@@ -533,7 +533,7 @@ void UILeaderboardController::RegisterTemplate() {
         const char* terms[2] = {"ALL_PLAYERS", "FRIENDS"};
         for (int i = 0; i < 2; ++i) {
             eng::Button* tab = AddButton(p, std::string("Tab") + std::to_string(i), "", {440, 100}, Palette::PanelDark);
-            eng::RectTransform::Of(tab->gameObject())->Place({0.5f, 1}, {440, 100}, {i == 0 ? -225.0f : 225.0f, -190});
+            eng::RectTransform::Of(tab->gameObject())->Place({0.5f, 1}, {440, 100}, {i == 0 ? -225.0f : 225.0f, -215});
             auto* label = tab->gameObject()->FindChild("Text")->GetComponent<eng::Text>();
             label->gameObject()->AddComponent<eng::LocalizedText>()->SetTerm(terms[i]);
             popup->textTabView[static_cast<size_t>(i)] = label;
@@ -543,7 +543,7 @@ void UILeaderboardController::RegisterTemplate() {
             });
         }
         eng::GameObject* views = Node(p, "Views");
-        eng::RectTransform::Of(views)->Stretch(50, 40, 50, 310);
+        eng::RectTransform::Of(views)->Stretch(50, 40, 50, 335);
         auto* total = UILeaderboardViewController::Build(views, "ViewTotal", UILeaderboardViewController::ALL_PLAYERS,
                                                           UILeaderboardViewController::ITEM_POOL,
                                                           {"icon_crown", "icon_star", "icon_user"}, true);
