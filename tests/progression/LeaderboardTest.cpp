@@ -8,12 +8,14 @@
 #include "../core/FlowTestSupport.h"
 #include "../server/ServerApi.h"
 #include "../support/ServerFixture.h"
+#include "core/EventDispatcher.h"
 #include "core/LoadingScreen.h"
 #include "core/UIPopUpManager.h"
 #include "online/UIPopupLeaderboardOnline.h"
 #include "platform/engine/Dispatcher.h"
 #include "platform/sdk/OnlineServices.h"
 #include "platform/ui/LoopListView.h"
+#include "platform/ui/Text.h"
 #include "platform/ui/UiBuild.h"
 #include "progression/UILeaderboard.h"
 #include "services/FacebookController.h"
@@ -125,6 +127,9 @@ struct Leaderboards : flow_test::FlowFixture {
             names.push_back(item->gameObject()->GetComponent<UILeaderboardUser>()->txtName->text);
         return names;
     }
+    static std::string EmptyTerm(UILeaderboardViewController& v) {
+        return v.txtEmpty->gameObject()->GetComponent<eng::LocalizedText>()->term;
+    }
     static std::vector<std::string> CardRanks(UIHomeLeaderboard& card) {
         std::vector<std::string> ranks;
         for (auto& row : card.userList)
@@ -228,7 +233,7 @@ TEST_F(Leaderboards, AnEmptyBoardShowsAtOnceWithoutWaitingForTheOverlay) {
     UILeaderboardViewController& total = *board->leaderboardTotal;
     EXPECT_TRUE(total.shown.empty());
     EXPECT_TRUE(total.txtEmpty->gameObject()->activeSelf());
-    EXPECT_EQ(total.txtEmpty->text, "No players yet");
+    EXPECT_EQ(EmptyTerm(total), "LEADERBOARD_EMPTY");
 
     // A read that fails says so rather than that nobody plays.
     board->ClosePopUp(false);
@@ -239,7 +244,7 @@ TEST_F(Leaderboards, AnEmptyBoardShowsAtOnceWithoutWaitingForTheOverlay) {
     ASSERT_TRUE(Wait([&] { return log.Contains("Get faulted"); }));
     Frames(2);
     EXPECT_TRUE(again->leaderboardTotal->shown.empty());
-    EXPECT_EQ(again->leaderboardTotal->txtEmpty->text, "The board could not be loaded. Try again later.");
+    EXPECT_EQ(EmptyTerm(*again->leaderboardTotal), "LEADERBOARD_UNAVAILABLE");
 }
 
 TEST_F(Leaderboards, OnlineBoardByWinsWithTheHomeWidget) {
@@ -295,6 +300,13 @@ TEST_F(Leaderboards, HomeCardShowsTheLoginUntilSignedIn) {
     auto* card = cardObject->GetComponent<UIHomeLeaderboard>();
     EXPECT_TRUE(card->facebook->activeSelf());
     EXPECT_FALSE(card->userContainer->activeSelf());
+
+    // Signing in tells the card, which then shows the player's place ("?" before any list).
+    StartWithPlayers();
+    EventDispatcher::Instance()->PostEvent(EventID::FacebookIsLoggedIn, {});
+    ASSERT_TRUE(Wait([&] { return CardRanks(*card).size() == 1; }));
+    EXPECT_FALSE(card->facebook->activeSelf());
+    EXPECT_EQ(CardRanks(*card), (std::vector<std::string>{"?"}));
 }
 
 }  // namespace
