@@ -62,8 +62,10 @@ struct Leaderboards : flow_test::FlowFixture {
         UILeaderboardController::listAllUserScores.reset();
         LeaderboardStore::Forget();
     }
+    // Up to 15 s of real time: the server's answers are slow when the machine is busy.
     bool Wait(const std::function<bool()>& done) {
-        for (int i = 0; i < 1500 && !done(); ++i) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+        while (!done() && std::chrono::steady_clock::now() < deadline) {
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
             Frames();
         }

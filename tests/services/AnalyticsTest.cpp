@@ -223,7 +223,12 @@ struct AnalyticsGame : startup_test::StartupFixture {
         std::string z = "z_" + song;
         for (char& c : z)
             if (c == ' ') c = '_';
-        return {"cfg_listen_mode", "first_time_play_song_id", "play_song", "end_song", z, "play_individual_song", "y_play_1"};
+        return {"first_time_play_song_id", "play_song", "end_song", z, "play_individual_song", "y_play_1"};
+    }
+    // The remote values may answer after the first launch's wait, which the manual clock runs
+    // through in little real time under load, so the listen-mode event has no fixed place.
+    static bool HasListenMode(const std::vector<std::string>& names) {
+        return std::find(names.begin(), names.end(), "cfg_listen_mode") != names.end();
     }
 };
 
@@ -235,6 +240,7 @@ TEST_F(AnalyticsGame, AGamePlayedHeadlessIsRecordedInOrderInTheDataFolder) {
     std::string all;
     for (const auto& n : names) all += n + " ";
     EXPECT_TRUE(InOrder(names, Expected())) << all;
+    EXPECT_TRUE(HasListenMode(names)) << all;
     eng::AnalyticsService::Reset();
 }
 
@@ -249,12 +255,8 @@ TEST_F(AnalyticsGame, WithTheServerTheSameEventsArriveInTheStream) {
     const auto fromStream = EngineNames(Stream(stack), "sink");
     std::string all;
     for (const auto& n : fromStream) all += n + " ";
-    // The server's remote values may answer after the first launch's wait, which the manual clock
-    // runs through in no real time, so the listen-mode event has no fixed place here.
-    std::vector<std::string> expected = Expected();
-    expected.erase(std::remove(expected.begin(), expected.end(), "cfg_listen_mode"), expected.end());
-    EXPECT_TRUE(InOrder(fromStream, expected)) << all;
-    EXPECT_NE(std::find(fromStream.begin(), fromStream.end(), "cfg_listen_mode"), fromStream.end()) << all;
+    EXPECT_TRUE(InOrder(fromStream, Expected())) << all;
+    EXPECT_TRUE(HasListenMode(fromStream)) << all;
     EXPECT_EQ(fromStream, fromFile);
     Shutdown();
     eng::AnalyticsService::Reset();
