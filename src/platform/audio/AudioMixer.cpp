@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/audio/SoundFontSubset.h"
 #include "platform/engine/Log.h"
 
 namespace eng {
@@ -74,6 +75,8 @@ std::unique_ptr<PianoSynth> CreatePianoSynth(const AudioSettings& s, int sampleR
         if (error) *error = "cannot create synthesiser";
         return nullptr;
     }
+    // The font is read as if it held the piano alone: the zones of its other presets are not built.
+    AddPianoOnlyLoader(p->synth, p->settings);
     // Loaded without selecting presets: a selection on every channel would read the drum kit's
     // samples for the percussion channel (more than the piano's), and only channel 0 plays.
     const int fontId = fluid_synth_sfload(p->synth, font.c_str(), 0);
