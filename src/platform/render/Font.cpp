@@ -502,11 +502,18 @@ namespace {
 struct CacheEntry {
     std::shared_ptr<Texture> texture;
     uint64_t lastUse = 0;
+    size_t bytes = 0;
 };
 struct Cache {
     std::unordered_map<std::string, CacheEntry> map;
     uint64_t frame = 0;
+    size_t bytes = 0;
+    std::vector<std::pair<uint64_t, const std::string*>> idle;  // reused by EndFrame
 };
+// Pieces not drawn in the last frame are let go, the least recently drawn first, while the cache
+// holds more pixels than this: a score that changes with every tap leaves a trail of pieces (and
+// their uploads) behind it, more of them the longer a frame takes.
+constexpr size_t kIdleBudgetBytes = 1 << 20;
 Cache& TheCache() {
     static Cache c;
     return c;
@@ -528,22 +535,44 @@ std::shared_ptr<Texture> TextCache::Get(FontStyle style, int face, int px, const
         SDL_Surface* s = TTF_RenderUTF8_Blended(f, text.c_str(), SDL_Color{255, 255, 255, 255});
         tex = Texture::FromSurface(s);
     }
-    c.map[key] = {tex, c.frame};
+    const size_t bytes = tex ? static_cast<size_t>(tex->width()) * static_cast<size_t>(tex->height()) * 4 : 0;
+    c.map[key] = {tex, c.frame, bytes};
+    c.bytes += bytes;
     return tex;
 }
 
 void TextCache::EndFrame() {
     Cache& c = TheCache();
     ++c.frame;
+    if (c.bytes > kIdleBudgetBytes) {
+        c.idle.clear();
+        for (const auto& [key, e] : c.map)
+            if (e.lastUse + 1 < c.frame) c.idle.emplace_back(e.lastUse, &key);
+        std::sort(c.idle.begin(), c.idle.end());
+        for (const auto& [lastUse, key] : c.idle) {
+            if (c.bytes <= kIdleBudgetBytes) break;
+            auto it = c.map.find(*key);
+            c.bytes -= it->second.bytes;
+            c.map.erase(it);
+        }
+    }
     if (c.frame % 60 != 0 && c.map.size() < 4000) return;
     uint64_t keep = c.map.size() >= 4000 ? 30 : 600;
     for (auto it = c.map.begin(); it != c.map.end();) {
-        if (c.frame - it->second.lastUse > keep) it = c.map.erase(it);
-        else ++it;
+        if (c.frame - it->second.lastUse > keep) {
+            c.bytes -= it->second.bytes;
+            it = c.map.erase(it);
+        } else {
+            ++it;
+        }
     }
 }
 
 size_t TextCache::Size() { return TheCache().map.size(); }
-void TextCache::Clear() { TheCache().map.clear(); }
+size_t TextCache::Bytes() { return TheCache().bytes; }
+void TextCache::Clear() {
+    TheCache().map.clear();
+    TheCache().bytes = 0;
+}
 
 }  // namespace eng

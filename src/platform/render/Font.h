@@ -79,6 +79,8 @@ public:
     // Forgets pieces not used for a while. Called once a frame by the renderer.
     static void EndFrame();
     static size_t Size();
+    // Pixel bytes of the pieces held.
+    static size_t Bytes();
     static void Clear();
 };
 
