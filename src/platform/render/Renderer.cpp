@@ -128,6 +128,7 @@ SDL_Texture* SdlRenderer::Upload(const Texture* t) {
         if (it->second.version != t->version()) {
             SDL_UpdateTexture(it->second.texture, nullptr, t->surface()->pixels, t->surface()->pitch);
             it->second.version = t->version();
+            ResyncTexturing();
         }
         return it->second.texture;
     }
@@ -139,7 +140,17 @@ SDL_Texture* SdlRenderer::Upload(const Texture* t) {
     SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
     uploads_[t->id()] = {tex, t->version()};
+    ResyncTexturing();
     return tex;
+}
+
+void SdlRenderer::ResyncTexturing() {
+    // Without shaders, SDL's OpenGL renderer turns texturing off after it creates or fills a
+    // texture but remembers it as still on: every textured draw after that comes out as a plain
+    // quad until an untextured one puts the two back in step. An invisible untextured triangle
+    // does that at once.
+    SDL_Vertex none[3] = {};
+    SDL_RenderGeometry(renderer_, nullptr, none, 3, nullptr, 0);
 }
 
 void SdlRenderer::DrawTriangles(const Texture* texture, const std::vector<Vertex>& vertices, const std::vector<int>& indices) {

@@ -109,6 +109,7 @@ public:
 private:
     SdlRenderer() = default;
     SDL_Texture* Upload(const Texture* t);
+    void ResyncTexturing();
     void DropReleased();
     void WarnGeometry();
 
