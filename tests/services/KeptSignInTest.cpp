@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -180,6 +181,7 @@ TEST_F(KeptSignIn, AKeptSessionIsRenewedOrEndsWithoutLosingProgress) {
         const char* label;
         bool named;           // a player name and password, else the guest account
         bool tokenRunOut;     // the access token no longer works
+        bool runsOutSoon;     // it works, for a few minutes more
         bool refreshEnded;    // the refresh credential no longer works either
         bool signedIn;        // what the next run finds
         const char* logLine;  // "" for none
@@ -187,10 +189,11 @@ TEST_F(KeptSignIn, AKeptSessionIsRenewedOrEndsWithoutLosingProgress) {
     tambrel_test::ServerStack stack(1);
     serverUrl = stack.Url(0);
     int n = 0;
-    for (const Case& c : {Case{"token still good", false, false, false, true, ""},
-                          Case{"token run out", true, true, false, true, "The kept sign-in was renewed"},
-                          Case{"guest with neither", false, true, true, true, "The kept sign-in was renewed"},
-                          Case{"named with neither", true, true, true, false, "The kept sign-in has ended"}}) {
+    for (const Case& c : {Case{"token still good", false, false, false, false, true, ""},
+                          Case{"token runs out soon", false, false, true, false, true, "The kept sign-in was renewed"},
+                          Case{"token run out", true, true, false, false, true, "The kept sign-in was renewed"},
+                          Case{"guest with neither", false, true, false, true, true, "The kept sign-in was renewed"},
+                          Case{"named with neither", true, true, false, true, false, "The kept sign-in has ended"}}) {
         SCOPED_TRACE(c.label);
         eng::ScopedDataFolder caseFolder;
         Launch();
@@ -201,9 +204,11 @@ TEST_F(KeptSignIn, AKeptSessionIsRenewedOrEndsWithoutLosingProgress) {
         nlohmann::json session = KeptSession();
         const std::string oldRefresh = session.value("refresh", "");
         if (c.tokenRunOut) session["token"] = "eyJ1aWQiOiJ4In0.bm90IHNpZ25lZA";
+        if (c.runsOutSoon) session["expiresAt"] = static_cast<long long>(std::time(nullptr)) + 300;
         if (c.refreshEnded) session["refresh"] = std::string(64, 'a');
         ASSERT_TRUE(eng::SaveStore::Save("server_session", session.dump()));
 
+        log.Clear();
         Launch();
         WaitForTheKeptSignIn();
         EXPECT_EQ(FacebookController::Instance()->IsLogged(), c.signedIn);
@@ -212,11 +217,13 @@ TEST_F(KeptSignIn, AKeptSessionIsRenewedOrEndsWithoutLosingProgress) {
         EXPECT_EQ(ProfileManager::GetUserDataModel().coin, 700 + n) << "the progress stays";
         if (*c.logLine) {
             EXPECT_TRUE(log.Contains(c.logLine));
+        } else {
+            EXPECT_FALSE(log.Contains("The kept sign-in")) << "used as it was";
         }
         if (c.signedIn) {
             EXPECT_EQ(FirebaseController::CurrentUser()->UserId, uid);
             EXPECT_TRUE(Wait([&] { return CloudCoins(uid) == 700 + n; }));
-            if (c.tokenRunOut) {
+            if (c.tokenRunOut || c.runsOutSoon) {
                 EXPECT_NE(KeptSession().value("refresh", ""), oldRefresh) << "a new credential kept";
             }
         } else {

@@ -258,8 +258,9 @@ private:
         auto it = j.find(key);
         return it != j.end() && it->is_number_integer() ? it->get<long long>() : 0;
     }
-    // A token with less than this many seconds left is renewed at start rather than used.
-    static constexpr long long RenewAhead = 600;
+    // A token with less than this many seconds left is renewed at start rather than used, so that
+    // a run (even a long one) seldom outlives its token.
+    static constexpr long long RenewAhead = 6 * 3600;
 
     void Call(const std::string& method, const std::string& path, const std::string& body,
               std::function<void(const ServerReply&)> done) {
