@@ -251,6 +251,15 @@ TEST_F(RoomServiceTest, TheRulesRefuseWhatAPeerMayNotSend) {
     Pump();
     EXPECT_EQ(scoreOfB(), 12);
     EXPECT_EQ(PropBool(a.client.GetPlayer(2)->props, "player_lose"), true);
+    // Lost before any score was published: no score comes after.
+    Peer& c = Add();
+    c.client.JoinRoom("1");
+    Pump();
+    c.client.SetLocalPlayerProperties(Props{{"player_lose", true}});
+    c.client.SetLocalPlayerProperties(Props{{"player_score", 50}});
+    Pump();
+    EXPECT_EQ(PropBool(a.client.GetPlayer(3)->props, "player_lose"), true);
+    EXPECT_EQ(PropInt(a.client.GetPlayer(3)->props, "player_score"), std::nullopt);
 
     a.client.RpcAll("OnPlayOnlineGame");
     Pump();
