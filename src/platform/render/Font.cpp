@@ -26,13 +26,23 @@ struct FontState {
     bool ttfOk = false;
     bool ownsTtf = false;
     FaceSet sets[2];
-    std::map<std::tuple<int, int, int>, TTF_Font*> open;
+    struct Open {
+        TTF_Font* font = nullptr;
+        uint64_t lastUse = 0;
+    };
+    std::map<std::tuple<int, int, int>, Open> open;
+    uint64_t frame = 0;
+    std::vector<std::pair<uint64_t, std::tuple<int, int, int>>> idle;  // reused by EndFrame
     ~FontState() {
         for (auto& [k, f] : open)
-            if (f) TTF_CloseFont(f);
+            if (f.font) TTF_CloseFont(f.font);
         if (ownsTtf) TTF_Quit();
     }
 };
+
+// Sizes kept open although not used in the last frame: a text that grows and shrinks (a punch)
+// is drawn at a new pixel size every frame, and each size is a face of its own.
+constexpr size_t kOpenFonts = 24;
 
 FontState& State() {
     static FontState s;
@@ -120,10 +130,13 @@ TTF_Font* Fonts::Get(FontStyle style, int face, int pixelSize) {
     pixelSize = std::clamp(pixelSize, 1, 1024);
     auto key = std::make_tuple(st, face, pixelSize);
     auto it = s.open.find(key);
-    if (it != s.open.end()) return it->second;
+    if (it != s.open.end()) {
+        it->second.lastUse = s.frame;
+        return it->second.font;
+    }
     TTF_Font* f = TTF_OpenFont(paths[face].c_str(), pixelSize);
     if (!f) Log::Warning("[Fonts] cannot open " + paths[face] + ": " + TTF_GetError());
-    s.open[key] = f;
+    s.open[key] = {f, s.frame};
     return f;
 }
 
@@ -146,11 +159,29 @@ int Fonts::FaceFor(FontStyle style, uint32_t cp) {
     return found;
 }
 
+void Fonts::EndFrame() {
+    FontState& s = State();
+    ++s.frame;
+    if (s.open.size() <= kOpenFonts) return;
+    s.idle.clear();
+    for (const auto& [key, f] : s.open)
+        if (f.lastUse + 1 < s.frame) s.idle.emplace_back(f.lastUse, key);
+    std::sort(s.idle.begin(), s.idle.end());
+    for (const auto& [lastUse, key] : s.idle) {
+        if (s.open.size() <= kOpenFonts) break;
+        auto it = s.open.find(key);
+        if (it->second.font) TTF_CloseFont(it->second.font);
+        s.open.erase(it);
+    }
+}
+
+size_t Fonts::OpenCount() { return State().open.size(); }
+
 void Fonts::Shutdown() {
     TextCache::Clear();
     FontState& s = State();
     for (auto& [k, f] : s.open)
-        if (f) TTF_CloseFont(f);
+        if (f.font) TTF_CloseFont(f.font);
     s.open.clear();
     for (auto& set : s.sets) set.faceOf.clear();
 }
@@ -542,6 +573,7 @@ std::shared_ptr<Texture> TextCache::Get(FontStyle style, int face, int px, const
 }
 
 void TextCache::EndFrame() {
+    Fonts::EndFrame();
     Cache& c = TheCache();
     ++c.frame;
     if (c.bytes > kIdleBudgetBytes) {

@@ -28,6 +28,10 @@ public:
     // The first face that has a glyph for the code point (0 when none has it).
     static int FaceFor(FontStyle style, uint32_t codepoint);
     static const std::string& FacePath(FontStyle style, int face);
+    // Closes the sizes least recently used, beyond a couple of dozen, that the last frame did not
+    // use (a face from Get is good until then). Called by TextCache::EndFrame.
+    static void EndFrame();
+    static size_t OpenCount();
     static void Shutdown();
 };
 

@@ -39,3 +39,16 @@ TEST_F(RenderTextCache, PiecesNotDrawnLatelyGoOnceTheCacheIsOverItsAllowance) {
     eng::TextCache::Clear();
     EXPECT_EQ(eng::TextCache::Bytes(), 0u);
 }
+
+TEST_F(RenderTextCache, ATextThatGrowsFrameByFrameLeavesAFewSizesOpen) {
+    TTF_Font* latest = nullptr;
+    for (int frame = 0; frame < 60; ++frame) {
+        latest = eng::Fonts::Get(eng::FontStyle::Bold, 0, 96 + frame);
+        ASSERT_TRUE(latest);
+        eng::TextCache::Get(eng::FontStyle::Bold, 0, 96 + frame, "Endless mode!");
+        eng::TextCache::EndFrame();
+        EXPECT_LE(eng::Fonts::OpenCount(), 25u) << "frame " << frame;
+    }
+    // The size of the last frame is the one kept: it is the same face when asked again.
+    EXPECT_EQ(eng::Fonts::Get(eng::FontStyle::Bold, 0, 96 + 59), latest);
+}
