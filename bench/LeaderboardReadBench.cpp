@@ -29,8 +29,17 @@ void AppendCommand(std::string& out, const std::vector<std::string>& args) {
 
 struct Board {
     tambrel_test::ServerStack stack{1};
-    std::string token;
+    std::string token, uid;
     bool ok = false;
+    int writes = 0;
+
+    // A write under the board's root, so that the next read builds its answer afresh.
+    bool Touch() {
+        httplib::Client c(stack.Url(0));
+        nlohmann::json row = {{"Id", uid}, {"Name", "reader"}, {"Crown", 1 + writes++ % 100}, {"Star", 1}, {"Level", 1}};
+        auto r = c.Put("/v1/db/Leaders/" + uid, {{"Authorization", "Bearer " + token}}, row.dump(), "application/json");
+        return r && r->status == 200;
+    }
 
     Board() {
         httplib::Client c(stack.Url(0));
@@ -38,6 +47,7 @@ struct Board {
                         "application/json");
         if (!r || r->status != 201) return;
         token = nlohmann::json::parse(r->body)["token"];
+        uid = nlohmann::json::parse(r->body)["uid"];
         std::string commands;
         for (int i = 0; i < kRows; ++i) {
             const std::string uid = "u" + std::to_string(1000000 + i) + "x";
@@ -67,13 +77,19 @@ void BM_ServerAnswer(benchmark::State& state) {
     httplib::Headers auth{{"Authorization", "Bearer " + b.token}};
     size_t bytes = 0;
     for (auto _ : state) {
+        if (state.range(0)) {
+            state.PauseTiming();
+            if (!b.Touch()) return state.SkipWithError("write failed");
+            state.ResumeTiming();
+        }
         auto r = c.Get("/v1/db/Leaders?orderBy=Crown", auth);
         if (!r || r->status != 200) return state.SkipWithError("read failed");
         bytes = r->body.size();
     }
     state.counters["MB"] = static_cast<double>(bytes) / 1e6;
 }
-BENCHMARK(BM_ServerAnswer)->Unit(benchmark::kMillisecond)->Iterations(10);
+// Argument 1: a write before every read (the answer is built afresh); 0: reads alone (the kept answer).
+BENCHMARK(BM_ServerAnswer)->ArgName("afterWrite")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 // The request through the game's database client, to the rows the popup shows.
 void BM_EndToEnd(benchmark::State& state) {
@@ -83,6 +99,11 @@ void BM_EndToEnd(benchmark::State& state) {
     double mainMs = 0;
     size_t rows = 0;
     for (auto _ : state) {
+        if (state.range(0)) {
+            state.PauseTiming();
+            if (!b.Touch()) return state.SkipWithError("write failed");
+            state.ResumeTiming();
+        }
         std::shared_ptr<const eng::DbSnapshot> snapshot;
         db->GetOrderedByChildShared("Leaders", "Crown", [&](const eng::DbResult&, std::shared_ptr<const eng::DbSnapshot> s) {
             snapshot = std::move(s);
@@ -112,7 +133,7 @@ void BM_EndToEnd(benchmark::State& state) {
     state.counters["rows"] = static_cast<double>(rows);
     state.counters["main_ms"] = mainMs;
 }
-BENCHMARK(BM_EndToEnd)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_EndToEnd)->ArgName("afterWrite")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 // The client's parse alone: the snapshot's rows into the shown list, on the worker.
 void BM_RowsFromSnapshot(benchmark::State& state) {

@@ -1,7 +1,8 @@
 // The realtime database over Redis. A node is one key holding its JSON (keys hashed on their
 // root segment, so that a root's keys stay together in a Redis cluster); the leaderboard parents
 // keep a sorted set of their rows by the ordering child, whose ties Redis orders by member, the
-// row's key, as the database order wants. Every request passes the shared access rules first.
+// row's key, as the database order wants. An ordered read's finished answer is kept in Redis,
+// stamped with its root's write generation. Every request passes the shared access rules first.
 //   GET  /v1/db/PATH                 {"exists": bool, "value": node}
 //   GET  /v1/db/PATH?orderBy=CHILD   {"exists": bool, "children": [{"key": k, "value": node}, ...]}
 //   PUT  /v1/db/PATH                 body: the node's JSON
@@ -26,6 +27,16 @@ std::string NodeKey(const std::vector<std::string>& seg) {
 }
 std::string IndexKey(const std::string& parent) { return "dbidx:{" + parent + "}"; }
 std::string SongPlaysKey() { return "db:{SongRecord}:plays"; }
+// Every write under a root moves the root's generation with it; a finished ordered answer is kept
+// with the generation it was built at and served while that is still the current one.
+std::string GenerationKey(const std::string& root) { return "dbgen:{" + root + "}"; }
+std::string AnswerKey(const std::vector<std::string>& seg, const std::string& orderBy, const char* part) {
+    std::string key = std::string("dbans:") + part + ":{" + seg[0] + "}";
+    for (size_t i = 1; i < seg.size(); ++i) key += "/" + seg[i];
+    return key + "?" + orderBy;
+}
+// A kept answer that nobody reads goes after this many seconds.
+constexpr const char* kAnswerSeconds = "3600";
 
 // Rows of an ordered read are fetched by MGET in chunks of this many keys.
 constexpr size_t kRowsPerFetch = 10000;
@@ -86,6 +97,21 @@ private:
         access.orderBy = orderBy;
         if (Deny(res, Rules::CheckDbAccess(access))) return;
         auto seg = Rules::SplitDbPath(path);
+        // The answer is the same for every reader the rules let through, so it is kept in Redis,
+        // where every server process finds it; one MGET reads the generation and the kept answer
+        // at one instant.
+        const std::string genKey = GenerationKey(seg[0]);
+        const std::string stampKey = AnswerKey(seg, orderBy, "gen");
+        const std::string answerKey = AnswerKey(seg, orderBy, "text");
+        RedisReply kept = ctx.Redis().Command({"MGET", genKey, stampKey, answerKey});
+        if (kept.elements.size() != 3) throw RedisUnavailable("the kept answer could not be read");
+        const std::string generation = kept.elements[0].IsString() ? kept.elements[0].str : "0";
+        if (kept.elements[1].IsString() && kept.elements[2].IsString() && kept.elements[1].str == generation) {
+            res.status = 200;
+            res.set_content(std::move(kept.elements[2].str), "application/json");
+            return;
+        }
+        kept = RedisReply();
         // The index, then the nodes by MGET: a script that walks a big index row by row holds
         // Redis several times longer. A row written between the two steps shows its new value; a
         // row whose node is gone is left out.
@@ -129,6 +155,14 @@ private:
         }
         body += "],\"exists\":";
         body += count ? "true}" : "false}";
+        // Stamped with the generation read before the build: a write since then has moved the
+        // generation on, and as generations only grow, such an answer is never served.
+        auto stored = ctx.Redis().Pipeline({{"MULTI"},
+                                            {"SET", stampKey, generation, "EX", kAnswerSeconds},
+                                            {"SET", answerKey, body, "EX", kAnswerSeconds},
+                                            {"EXEC"}});
+        if (stored.back().type != RedisReply::Type::Array)
+            ServerLog::Error("the ordered answer of " + path + " was not kept: " + stored.back().str);
         res.status = 200;
         res.set_content(std::move(body), "application/json");
     }
@@ -152,16 +186,14 @@ private:
         auto seg = Rules::SplitDbPath(path);
         const std::string text = value->dump();
         std::string_view child = seg.size() == 2 ? Rules::IndexedChild(seg[0]) : std::string_view();
-        if (child.empty()) {
-            ctx.Redis().Command({"SET", NodeKey(seg), text});
-        } else {
-            // The node and its place in the index change together.
-            auto replies = ctx.Redis().Pipeline({{"MULTI"},
-                                                 {"SET", NodeKey(seg), text},
-                                                 {"ZADD", IndexKey(seg[0]), std::to_string((*value)[std::string(child)].get<int64_t>()), seg[1]},
-                                                 {"EXEC"}});
-            if (replies.back().type != RedisReply::Type::Array) throw RedisUnavailable("the row write did not commit");
-        }
+        // The node, its place in the index and the root's generation change together.
+        std::vector<std::vector<std::string>> commands{{"MULTI"}, {"SET", NodeKey(seg), text}};
+        if (!child.empty())
+            commands.push_back({"ZADD", IndexKey(seg[0]), std::to_string((*value)[std::string(child)].get<int64_t>()), seg[1]});
+        commands.push_back({"INCR", GenerationKey(seg[0])});
+        commands.push_back({"EXEC"});
+        auto replies = ctx.Redis().Pipeline(commands);
+        if (replies.back().type != RedisReply::Type::Array) throw RedisUnavailable("the write did not commit");
         ServerLog::Debug("db write " + path + " (" + std::to_string(text.size()) + " bytes)");
         SendJson(res, 200, {{"ok", true}});
     }

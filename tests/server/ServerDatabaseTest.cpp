@@ -53,6 +53,37 @@ TEST_F(TwoPlayers, LeaderboardRowsReadInOrderFromEitherProcess) {
     EXPECT_EQ(b.Get("/v1/db/Leaders?orderBy=Star").status, 400) << "only the indexed child orders rows";
 }
 
+// The ordered answer is kept in Redis between reads; a write through either process must show in
+// the next read through either, and a kept answer outlived by a write is never served.
+TEST_F(TwoPlayers, AKeptOrderedAnswerNeverOutlivesAWriteToItsRoot) {
+    Api aOnB{stack.Url(1)};  // player A through the other process
+    aOnB.token = a.token;
+    int crown = 1;
+    for (Api* writer : {&a, &aOnB, &aOnB, &a}) {
+        for (Api* reader : {&a, &b}) ASSERT_EQ(reader->Get("/v1/db/Leaders?orderBy=Crown").status, 200);
+        ++crown;
+        ASSERT_EQ(writer->Put("/v1/db/Leaders/" + ua, Row(ua, "A", crown).dump()).status, 200);
+        for (Api* reader : {&b, &a, &b}) {
+            auto r = reader->Get("/v1/db/Leaders?orderBy=Crown");
+            ASSERT_EQ(r.status, 200) << r.raw;
+            ASSERT_EQ(r.body["children"].size(), 1u);
+            EXPECT_EQ(r.body["children"][0]["value"]["Crown"], crown);
+        }
+    }
+    // A planted answer stamped with the current generation is what readers get (so the kept
+    // answer is really used); one write to another row of the root retires it.
+    const std::string cli = "redis-cli -s " + stack.RedisSocket() + " ";
+    const std::string planted = R"({"children":[{"key":"planted","value":{"Crown":1}}],"exists":true})";
+    ASSERT_EQ(std::system((cli + "SET 'dbans:text:{Leaders}?Crown' '" + planted + "' >/dev/null").c_str()), 0);
+    auto first = a.Get("/v1/db/Leaders?orderBy=Crown");
+    EXPECT_EQ(first.body["children"][0]["key"], "planted");
+    ASSERT_EQ(b.Put("/v1/db/Leaders/" + ub, Row(ub, "B", 0).dump()).status, 200);
+    for (Api* reader : {&a, &b}) {
+        auto r = reader->Get("/v1/db/Leaders?orderBy=Crown");
+        EXPECT_EQ(Keys(r.body["children"]), (std::vector<std::string>{ub, ua}));
+    }
+}
+
 TEST_F(TwoPlayers, OnlineRowsOrderByWins) {
     auto row = [](const std::string& uid, int win) {
         return nlohmann::json{{"Name", "n"}, {"UserID", uid}, {"Win", win}, {"Lose", 1}, {"Level", 4}}.dump();
