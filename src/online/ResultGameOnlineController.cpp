@@ -12,6 +12,7 @@
 #include "gameplay/TambrelGamePlay.h"
 #include "online/OnlineSceneController.h"
 #include "online/PhotonNetworkHelper.h"
+#include "online/UIBoardOnlineController.h"
 #include "online/UIPopupOnlineResultCup.h"
 #include "online/UIResultOnlineItem.h"
 #include "platform/engine/Log.h"
@@ -238,6 +239,9 @@ void ResultGameOnlineController::OnExitButton() {
 
 void ResultGameOnlineController::OnContinueButton() {
     RecordScore();
+    // Another match asks what the battle board asks (a network, the bet): without it the player
+    // stays here with the board's notice and can still leave.
+    if (!UIBoardOnlineController::CanOpenBattle()) return;
     PhotonNetworkHelper::Instance()->Disconnect();
     SceneHelper::LoadScene(SceneIDs::OnlineScene, nullptr, false);
 }

@@ -8,6 +8,7 @@
 #include "../core/FlowTestSupport.h"
 #include "../support/CaseNames.h"
 #include "core/ProfileManager.h"
+#include "home/UIPopUpBoards.h"
 #include "gameplay/CounterGame.h"
 #include "gameplay/TambrelGamePlay.h"
 #include "online/OnlineSceneController.h"
@@ -322,6 +323,28 @@ TEST_F(OnlineResultTest, RealMatchEndsWhenEveryOpponentLeftAndTiesPayEveryTiedPl
     EXPECT_TRUE(ui->Click("Canvas/ResultOnline/ButtonContinue"));
     EXPECT_TRUE(StepUntil([] { return ActiveScene() == SceneIDs::OnlineScene; })) << "a new match of the same kind";
     EXPECT_EQ(ProfileManager::Instance()->WinCount(), 1);
+}
+
+TEST_F(OnlineResultTest, ContinueAsksForTheBetLikeTheBattleBoard) {
+    SetScore(10);
+    Bots({{40, true}, {70, true}});
+    OpenResult();
+    Tick();
+    ASSERT_TRUE(Scene()->isEndGame);
+    ASSERT_TRUE(Cup());
+    Cup()->ClosePopUp();
+    Frames();
+    ProfileManager::Instance()->SetDiamond(GameManager::GameConfig().BetDiamondNormal - 1);
+    EXPECT_TRUE(ui->Click("Canvas/ResultOnline/ButtonContinue"));
+    Frames(30);
+    EXPECT_EQ(ActiveScene(), SceneIDs::ResultGameOnline) << "no bet, no new match";
+    const auto boards = eng::FindObjectsOfType<UIPopUpDiamond>();
+    EXPECT_TRUE(!boards.empty() && boards.front()->gameObject()->activeInHierarchy()) << "the diamond board says what is missing";
+    EXPECT_EQ(ProfileManager::Instance()->LoseCount(), 1);
+    ProfileManager::Instance()->SetDiamond(10);
+    EXPECT_TRUE(ui->Click("Canvas/ResultOnline/ButtonExit"));
+    EXPECT_TRUE(StepUntil([] { return ActiveScene() == SceneIDs::MenuHome; }));
+    EXPECT_EQ(ProfileManager::Instance()->LoseCount(), 1) << "the loss is counted once";
 }
 
 }  // namespace
