@@ -126,10 +126,10 @@ void UIMainGameController::OnDisable() {
 void UIMainGameController::Start() {
     const SongPtr& song = GameRun::CurrentSong;
     if (GameRun::playMode == PlayMode::SongUpload) {
-        if (auto* t = txtSongName.Get()) t->text = song ? song->Name : "";
+        if (auto* t = txtSongName.Get()) t->SetTextFitted(song ? song->Name : "");
         Show(txtBestScore, false);
     } else if (song) {
-        if (auto* t = txtSongName.Get()) t->text = song->Name;
+        if (auto* t = txtSongName.Get()) t->SetTextFitted(song->Name);
         if (auto* t = txtBestScore.Get())
             t->text = eng::Format(ScriptLocalization::HIGHEST_SCORE(), HighScoreManager::GetHighScore(song->Name, ScoreType::Score));
     }

@@ -180,11 +180,17 @@ UIMainGameController* BuildInGameDisplay() {
     name->resizeTextMinSize = 30;
     name->resizeTextMaxSize = 50;
     name->horizontalOverflow = eng::Text::HorizontalWrap::Overflow;
-    name->rectTransform()->Place({0.42f, 0.7f}, {560, 70});
+    // The song and its best score take the bar left of the listen button, which has its own
+    // column at the right.
+    name->rectTransform()->Place({0, 0.7f}, {530, 70}, {30, 0});
     hud->txtSongName = name;
     eng::Text* best = AddText(bar->gameObject(), "TextBestScore", "", 38, Palette::TextMuted);
     best->raycastTarget = false;
-    best->rectTransform()->Place({0.42f, 0.27f}, {560, 56});
+    best->horizontalOverflow = eng::Text::HorizontalWrap::Overflow;
+    best->resizeTextForBestFit = true;
+    best->resizeTextMinSize = 26;
+    best->resizeTextMaxSize = 38;
+    best->rectTransform()->Place({0, 0.27f}, {530, 56}, {30, 0});
     hud->txtBestScore = best;
     eng::Button* listen = AddButton(bar->gameObject(), "ButtonListen", "", {120, 120}, Palette::Accent, "circle");
     eng::RectTransform::Of(listen->gameObject())->Place({0.9f, 0.5f}, {120, 120});

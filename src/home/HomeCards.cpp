@@ -9,6 +9,7 @@
 #include "core/SceneIDs.h"
 #include "core/ScriptLocalization.h"
 #include "core/UIPopUpManager.h"
+#include "home/PopUpLook.h"
 #include "home/ScrollHomeController.h"
 #include "home/UIBoardHomeController.h"
 #include "home/UIUserDisplay.h"
@@ -270,6 +271,13 @@ void HomeCards::RegisterTemplates() {
                            "icon_play", Palette::Accent);
         auto* card = c.root->AddComponent<UIWheelOfFortuneHome>();
         c.button->gameObject()->SetName("ButtonFree");
+        // "Free spin" is long in some languages: its button is wider, on one line, and the title
+        // and the line of text give way by as much.
+        constexpr float kFreeWidth = 330;
+        eng::RectTransform::Of(c.button->gameObject())->sizeDelta.x = kFreeWidth;
+        PopUpLook::Fit(c.buttonLabel, 28, true);
+        for (const char* part : {"TextTitle", "TextDescription"})
+            eng::RectTransform::Of(c.root->FindChild(part))->sizeDelta.x -= kFreeWidth - 240;
         card->btnFree = c.button;
         card->txtTitle = c.root->FindChild("TextDescription")->GetComponent<eng::Text>();
         // The video spin: the same place as the free one, with the spins left on a badge.
@@ -292,6 +300,7 @@ void HomeCards::RegisterTemplates() {
         eng::Text* next = AddText(rest, "TextNext", "", 32, Palette::TextMuted, eng::TextAnchor::MiddleLeft);
         next->raycastTarget = false;
         next->rectTransform()->Place({0, 0.5f}, {250, 60}, {0, 0});
+        PopUpLook::Fit(next, 24, true);
         next->gameObject()->AddComponent<eng::LocalizedText>()->SetTerm("NEXT_SPIN_IN");
         eng::Text* time = AddText(rest, "TextTimeRemaining", "", 38, Palette::Accent, eng::TextAnchor::MiddleLeft);
         time->fontStyle = eng::FontStyle::Bold;

@@ -15,6 +15,7 @@
 #include "core/ScriptLocalization.h"
 #include "core/UIPopUpManager.h"
 #include "home/PopUpLook.h"
+#include "home/PopUpLook.h"
 #include "home/UIBoardHomeController.h"
 #include "platform/engine/Log.h"
 #include "platform/net/HttpClient.h"
@@ -695,7 +696,9 @@ eng::GameObject* UIHomeLeaderboard::Build(eng::GameObject* parent, float width) 
     hint->rectTransform()->Place({0, 0.5f}, {width - 380, 120}, {20, 0});
     eng::Button* signIn = AddButton(login, "ButtonSignIn", "", {280, 110}, Palette::Accent);
     eng::RectTransform::Of(signIn->gameObject())->Place({1, 0.5f}, {280, 110}, {-10, 0});
-    signIn->gameObject()->FindChild("Text")->AddComponent<eng::LocalizedText>()->SetTerm("SIGN_IN");
+    // One line that shrinks where "Sign in" is long, clear of the hint at its left.
+    signIn->gameObject()->FindChild("Text")->GetComponent<eng::Text>()->fontSize = 40;
+    PopUpLook::FitLabel(signIn, "SIGN_IN", 28);
     signIn->onClick.AddListener([ref = eng::Ref<UIHomeLeaderboard>(card)] {
         if (auto* c = ref.Get()) c->OnButtonClick();
     });

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "../core/FlowTestSupport.h"
+#include "../support/TextPlacement.h"
 #include "core/GameConfig.h"
 #include "gameplay/AutoPlayer.h"
 #include "gameplay/CounterGame.h"
@@ -13,6 +14,7 @@
 #include "gameplay/SpeedGameController.h"
 #include "gameplay/TambrelGamePlay.h"
 #include "gameplay/UIMainGameController.h"
+#include "platform/localization/Localization.h"
 #include "platform/render/Camera.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/ui/Graphic.h"
@@ -106,6 +108,37 @@ TEST_F(InGameDisplay, TheStatusBarShowsTheSongAndItsBestScoreUntilTheStart) {
     PlayUntil([&] { return Game().CurrentGameStage == GameStage::Playing; });
     EXPECT_FALSE(Shown("Top/StatusBar"));
     EXPECT_FALSE(Shown("Top/ButtonExit"));
+}
+
+// In every language the song's name and its best score stay on the bar, left of the listen
+// button; a name too long for the bar even at the smallest size ends in "…".
+TEST_F(InGameDisplay, TheStatusBarKeepsTheSongNameClearOfTheListenButton) {
+    placement::LanguageKept language;
+    using placement::Box;
+    using placement::Drawn;
+    const std::string bar = HUD + "Top/StatusBar/";
+    for (const std::string name : {"Mary Had a Little Lamb", "Twinkle Twinkle Little Star and Every Other Nursery Song Ever Sung"}) {
+        SCOPED_TRACE(name);
+        SongItemModel best;
+        best.itemName = name;
+        best.highestScore = 1234567;
+        ProfileManager::Instance()->UpdateSongScore(best);
+        GameRun::CurrentSong->Name = name;
+        for (const std::string& code : eng::Localization::GetAllLanguagesCode()) {
+            SCOPED_TRACE(code);
+            ASSERT_TRUE(eng::Localization::SetLanguage(code));
+            OpenWith(4);
+            const eng::Rect listen = Box(ui->Find(bar + "ButtonListen"));
+            for (const char* text : {"TextSongName", "TextBestScore"}) {
+                SCOPED_TRACE(text);
+                const eng::Rect drawn = Drawn(ui->Find(bar + text));
+                EXPECT_LT(drawn.xMax(), listen.x) << "the text runs under the listen button";
+                EXPECT_TRUE(placement::Inside(drawn, Box(ui->Find(HUD + "Top/StatusBar"))));
+            }
+        }
+        const std::string shown = ui->GetText(bar + "TextSongName");
+        EXPECT_EQ(shown == name, name.size() < 30) << shown;
+    }
 }
 
 TEST_F(InGameDisplay, TheScoreCountsWithAPunchThatEachNewScoreStartsAgain) {

@@ -2,11 +2,14 @@
 // and the back key.
 #include "../services/AdsTestSupport.h"
 #include "HomeTestSupport.h"
+#include "../support/TextPlacement.h"
 
 #include "core/ScriptLocalization.h"
 #include "core/UIPopUpNotification.h"
 #include "platform/engine/Time.h"
 #include "platform/host/Host.h"
+#include "platform/localization/Localization.h"
+#include "platform/ui/Selectable.h"
 #include "home/UIPopUpQuitGame.h"
 
 using namespace home_test;
@@ -388,4 +391,50 @@ TEST_F(HomeFeedTest, NoFreeVideoLeftTellsThePlayer) {
     ASSERT_NE(ShownPopUp("UI_PopUp_Notification"), nullptr);
     EXPECT_EQ(ui->GetText("UI_PopUp_Notification/TextTitle"), ScriptLocalization::FAILED());
     EXPECT_EQ(profile()->Diamond(), diamonds);
+}
+
+// In every language of the table each card's button keeps its label on it and clear of its icon,
+// and the card's texts stay clear of its buttons: the leaderboard card shows its sign-in, the
+// wheel card its free spin.
+TEST_F(HomeFeedTest, EveryLanguageFitsTheCardsTextsAndButtons) {
+    placement::LanguageKept language;
+    OpenHome();
+    using placement::Box;
+    using placement::Drawn;
+    auto onButton = [](eng::Text* t, eng::Button* b) {
+        for (eng::GameObject* go = t->gameObject(); go; go = go->parent())
+            if (go == b->gameObject()) return true;
+        return false;
+    };
+    for (const std::string& code : eng::Localization::GetAllLanguagesCode()) {
+        SCOPED_TRACE(code);
+        ASSERT_TRUE(eng::Localization::SetLanguage(code));
+        Frames();
+        for (auto& card : feed()->Cards()) {
+            if (!card || !card->activeSelf() || card->GetComponent<UISongListItem>()) continue;
+            SCOPED_TRACE(card->name());
+            std::vector<eng::Button*> buttons;
+            card->GetComponentsInChildren(buttons);
+            std::vector<eng::Text*> texts;
+            card->GetComponentsInChildren(texts);
+            ASSERT_FALSE(buttons.empty());
+            for (eng::Text* t : texts)
+                EXPECT_TRUE(placement::Inside(Drawn(t), Box(card.Get()))) << t->gameObject()->name() << " spills out of the card";
+            for (eng::Button* b : buttons) {
+                SCOPED_TRACE(b->gameObject()->name());
+                eng::GameObject* label = b->gameObject()->FindChild("Text");
+                ASSERT_NE(label, nullptr);
+                if (!label->activeInHierarchy()) continue;
+                const eng::Rect drawn = Drawn(label);
+                EXPECT_TRUE(placement::Inside(drawn, Box(b->gameObject()))) << "the label spills out of its button";
+                if (eng::GameObject* icon = b->gameObject()->FindChild("Icon")) {
+                    EXPECT_FALSE(placement::Overlap(drawn, Box(icon))) << "the label runs into the button's icon";
+                }
+                for (eng::Text* t : texts) {
+                    if (onButton(t, b)) continue;
+                    EXPECT_FALSE(placement::Overlap(Drawn(t), Box(b->gameObject()))) << t->gameObject()->name() << " runs under the button";
+                }
+            }
+        }
+    }
 }

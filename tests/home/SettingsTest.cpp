@@ -2,6 +2,8 @@
 // the links, the language popup with its live switch, and the profile panel.
 #include "HomeTestSupport.h"
 
+#include "../support/TextPlacement.h"
+
 #include "home/UIPopUpLanguage.h"
 #include "online/UIPopupLeaderboardOnline.h"
 #include "home/UIProfileManager.h"
@@ -173,23 +175,9 @@ TEST_F(SettingsTest, TheProfilePanelShowsTheGuestTheTotalsAndTheNextLevelsExperi
 // In every language of the table the row names stay clear of their values, the button's label
 // stays on the button, and the totals' names stay under their numbers.
 TEST_F(SettingsTest, EveryLanguageFitsTheRowsAndTheProfilePanel) {
+    placement::LanguageKept language;
     OpenHome();
-    // What a label draws, on screen: its rectangle narrowed (or not) to the text's own width,
-    // placed by its alignment.
-    auto drawn = [&](const std::string& path) {
-        auto* text = ui->Find(path)->GetComponent<eng::Text>();
-        auto* rt = eng::RectTransform::Of(text->gameObject());
-        const eng::Rect r = rt->screenRect();
-        const float k = r.width / rt->rect().width;
-        const float w = text->layout().width * k, h = text->layout().height * k;
-        const int col = static_cast<int>(text->alignment) % 3, row = static_cast<int>(text->alignment) / 3;
-        // y grows upwards: the upper alignments hang from the top.
-        return eng::Rect(r.x + (r.width - w) * static_cast<float>(col) / 2, r.y + (r.height - h) * static_cast<float>(2 - row) / 2, w, h);
-    };
-    auto inside = [](const eng::Rect& inner, const eng::Rect& outer) {
-        return inner.x >= outer.x - 0.5f && inner.xMax() <= outer.xMax() + 0.5f && inner.y >= outer.y - 0.5f &&
-               inner.yMax() <= outer.yMax() + 0.5f;
-    };
+    auto drawn = [&](const std::string& path) { return placement::Drawn(ui->Find(path)); };
     const std::string panel = kTab + "Profile/";
     for (const std::string& code : eng::Localization::GetAllLanguagesCode()) {
         SCOPED_TRACE(code);
@@ -199,18 +187,18 @@ TEST_F(SettingsTest, EveryLanguageFitsTheRowsAndTheProfilePanel) {
             SCOPED_TRACE(row);
             const eng::Rect name = drawn(kTab + row + "/Text"), value = drawn(kTab + row + "/TextValue");
             EXPECT_LT(name.xMax(), value.x) << "the name runs into the value";
-            EXPECT_TRUE(inside(value, eng::RectTransform::Of(ui->Find(kTab + row))->screenRect()));
+            EXPECT_TRUE(placement::Inside(value, eng::RectTransform::Of(ui->Find(kTab + row))->screenRect()));
         }
         for (const char* row : {"ButtonMoreGame", "ButtonRateUs", "ButtonInviteFriends", "ButtonSignIn"}) {
             SCOPED_TRACE(row);
             EXPECT_LT(drawn(kTab + row + "/Text").xMax(), eng::RectTransform::Of(ui->Find(kTab + row + "/Arrow"))->screenRect().x);
         }
-        EXPECT_TRUE(inside(drawn(panel + "ButtonLoginFB/Text"), eng::RectTransform::Of(ui->Find(panel + "ButtonLoginFB"))->screenRect()));
+        EXPECT_TRUE(placement::Inside(drawn(panel + "ButtonLoginFB/Text"), eng::RectTransform::Of(ui->Find(panel + "ButtonLoginFB"))->screenRect()));
         for (const char* cell : {"Stars", "Crowns", "Wins", "Songs"}) {
             SCOPED_TRACE(cell);
             const eng::Rect number = drawn(panel + cell + "/TextValue"), label = drawn(panel + cell + "/TextLabel");
             EXPECT_LT(label.yMax(), number.y) << "the name runs into the number";
-            EXPECT_TRUE(inside(label, eng::RectTransform::Of(ui->Find(panel + cell))->screenRect()));
+            EXPECT_TRUE(placement::Inside(label, eng::RectTransform::Of(ui->Find(panel + cell))->screenRect()));
         }
     }
 }

@@ -2,8 +2,10 @@
 #include "../home/HomeTestSupport.h"
 
 #include "../services/AdsTestSupport.h"
+#include "../support/TextPlacement.h"
 #include "core/DateText.h"
 #include "platform/engine/Time.h"
+#include "platform/localization/Localization.h"
 #include "progression/UIWheelOfFortuneHome.h"
 #include "progression/WheelOfFortuneManager.h"
 
@@ -57,6 +59,26 @@ TEST_F(WheelCard, AfterAVideoSpinTheCardCountsTheRestDownAndShowsTheSpinsLeft) {
     Seconds(1.1f);
     EXPECT_FALSE(ui->IsActive(C + "Countdown"));
     EXPECT_TRUE(ui->IsActive(C + "TextDescription"));
+}
+
+// The rest's label, its time and the video button keep apart in every language.
+TEST_F(WheelCard, EveryLanguageFitsTheCountdownBesideTheVideoButton) {
+    placement::LanguageKept language;
+    SpunToday(2, 600);
+    OpenHome();
+    using placement::Box;
+    using placement::Drawn;
+    for (const std::string& code : eng::Localization::GetAllLanguagesCode()) {
+        SCOPED_TRACE(code);
+        ASSERT_TRUE(eng::Localization::SetLanguage(code));
+        Frames();
+        const eng::Rect next = Drawn(ui->Find(C + "Countdown/TextNext")), time = Drawn(ui->Find(C + "Countdown/TextTimeRemaining"));
+        const eng::Rect button = Box(ui->Find(C + "ButtonViewAds"));
+        EXPECT_LT(next.xMax(), time.x) << "the label runs into the time";
+        EXPECT_LT(time.xMax(), button.x) << "the time runs under the button";
+        EXPECT_TRUE(placement::Inside(next, Box(ui->Find(C + "Countdown")))) << "the label spills out of its row";
+        EXPECT_TRUE(placement::Inside(Drawn(ui->Find(C + "ButtonViewAds/Text")), button));
+    }
 }
 
 TEST_F(WheelCard, NoSpinsLeftHidesBothButtons) {
