@@ -146,10 +146,15 @@ bool ReadOnline(std::string_view json, UserLeaderboardOnlineDataModel& out) {
 
 std::vector<UserScore> ScoresFromSnapshot(const eng::DbSnapshot& snapshot) {
     auto rows = FromSnapshot<UserScore>(snapshot, ReadScore, "leaderboard");
-    // The database orders equal counts by key; read in reverse they would come by id backwards.
-    std::stable_sort(rows.begin(), rows.end(), [](const UserScore& a, const UserScore& b) {
-        return a.Crown != b.Crown ? a.Crown > b.Crown : a.Id < b.Id;
-    });
+    // The database orders equal counts by key; read in reverse they come by id backwards, so
+    // each run of equal counts is turned round, and only rows in some other order are sorted.
+    auto before = [](const UserScore& a, const UserScore& b) { return a.Crown != b.Crown ? a.Crown > b.Crown : a.Id < b.Id; };
+    for (auto first = rows.begin(); first != rows.end();) {
+        auto last = std::find_if(first, rows.end(), [&](const UserScore& r) { return r.Crown != first->Crown; });
+        std::reverse(first, last);
+        first = last;
+    }
+    if (!std::is_sorted(rows.begin(), rows.end(), before)) std::stable_sort(rows.begin(), rows.end(), before);
     return rows;
 }
 

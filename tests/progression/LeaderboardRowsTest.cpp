@@ -40,6 +40,11 @@ TEST(LeaderboardRows, EqualCrownsComeByIdAscending) {
     std::vector<std::string> ids;
     for (auto& r : rows) ids.push_back(r.Id);
     EXPECT_EQ(ids, (std::vector<std::string>{"d", "b", "c", "a"}));
+    // Rows not in the database order (ties by key descending, counts mixed) are sorted all the same.
+    ids.clear();
+    for (auto& r : LeaderboardRows::ScoresFromSnapshot(Snapshot({Row("e", 5), Row("d", 9), Row("c", 5), Row("b", 1), Row("a", 5)})))
+        ids.push_back(r.Id);
+    EXPECT_EQ(ids, (std::vector<std::string>{"d", "a", "c", "e", "b"}));
 }
 
 struct MalformedCase {
