@@ -26,6 +26,8 @@ eng::Button* Counter(eng::GameObject* bar, const std::string& name, const std::s
     eng::Text* text = AddText(pill->gameObject(), "Value", "0", 44, Palette::Text, eng::TextAnchor::MiddleRight);
     text->fontStyle = eng::FontStyle::Bold;
     text->raycastTarget = false;
+    // A count stays on one line: a long one shrinks rather than wrapping its last digits.
+    text->horizontalOverflow = eng::Text::HorizontalWrap::Overflow;
     text->resizeTextForBestFit = true;
     text->resizeTextMinSize = 22;
     text->resizeTextMaxSize = 44;

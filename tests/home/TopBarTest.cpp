@@ -238,3 +238,19 @@ TEST_F(TopBarFixture, TopBarShowsTheProfilePictureWhileSignedIn) {
     eng::Dispatcher::Drain();
     eng::OnlineServices::SetServerUrl("");
 }
+
+// Counts stay on one line inside their pills, shrinking as they grow.
+TEST_F(TopBarFixture, LongCountsStayOnOneLineInsideTheirPills) {
+    record().coin = 999999;
+    record().diamond = 999;
+    record().life = 15;
+    OpenBarScene();
+    Frames();
+    for (const char* pill : {"ButtonCoin", "ButtonDiamond", "ButtonLife"}) {
+        SCOPED_TRACE(pill);
+        auto* text = ui->Find(std::string("TopBar/Bar/") + pill + "/Value")->GetComponent<eng::Text>();
+        ASSERT_NE(text, nullptr);
+        EXPECT_EQ(text->layout().lines.size(), 1u);
+        EXPECT_LE(text->layout().width, eng::RectTransform::Of(text->gameObject())->rect().width + 0.5f);
+    }
+}
