@@ -44,7 +44,7 @@ UIAchievementItem* BuildRow(eng::RectTransform* content, int index) {
 
     eng::Image* disc = AddImage(p, "IconBack", "circle", Palette::PanelLight);
     disc->raycastTarget = false;
-    disc->rectTransform()->Place({0, 0.5f}, {150, 150}, {105, 0});
+    disc->rectTransform()->Place({0, 0.5f}, {150, 150}, {24, 0});
     item->iconAchievement = AddImage(disc->gameObject(), "Icon", "icon_trophy", Palette::Accent);
     item->iconAchievement->raycastTarget = false;
     item->iconAchievement->rectTransform()->Place({0.5f, 0.5f}, {96, 96});
@@ -52,42 +52,43 @@ UIAchievementItem* BuildRow(eng::RectTransform* content, int index) {
     item->iconLock->raycastTarget = false;
     item->iconLock->rectTransform()->Place({1, 0}, {52, 52}, {-8, 8});
 
-    // Titles and descriptions shrink to stay clear of the reward and the claim button.
+    // The row is four columns side by side: the icon, the texts with the progress bar, then the reward
+    // over the claim button on the right. Titles and descriptions shrink to keep to their column.
     item->txtTitle = AddText(p, "TextTitle", "", 44, Palette::Text, eng::TextAnchor::MiddleLeft);
     item->txtTitle->fontStyle = eng::FontStyle::Bold;
-    item->txtTitle->rectTransform()->Place({0, 1}, {480, 64}, {440, -46});
+    item->txtTitle->rectTransform()->Place({0, 1}, {550, 64}, {196, -22});
     item->txtTitle->horizontalOverflow = eng::Text::HorizontalWrap::Overflow;
     item->txtTitle->resizeTextForBestFit = true;
     item->txtTitle->resizeTextMinSize = 26;
     item->txtTitle->resizeTextMaxSize = 44;
     item->txtDescription = AddText(p, "TextDescription", "", 32, Palette::TextMuted, eng::TextAnchor::MiddleLeft);
-    item->txtDescription->rectTransform()->Place({0, 1}, {480, 56}, {440, -106});
+    item->txtDescription->rectTransform()->Place({0, 1}, {550, 56}, {196, -92});
     item->txtDescription->horizontalOverflow = eng::Text::HorizontalWrap::Overflow;
     item->txtDescription->resizeTextForBestFit = true;
     item->txtDescription->resizeTextMinSize = 20;
     item->txtDescription->resizeTextMaxSize = 32;
 
     eng::Slider* slider = AddProgressBar(p, "SliderPercent");
-    slider->GetComponent<eng::RectTransform>()->Place({0, 0}, {380, 30}, {390, 52});
+    slider->GetComponent<eng::RectTransform>()->Place({0, 0}, {400, 30}, {196, 40});
     item->sliPercent = slider;
     item->txtPercent = AddText(p, "TextPercent", "", 30, Palette::Text, eng::TextAnchor::MiddleLeft);
-    item->txtPercent->rectTransform()->Place({0, 0}, {140, 44}, {660, 52});
+    item->txtPercent->rectTransform()->Place({0, 0}, {140, 44}, {612, 33});
 
     item->iconReward = AddImage(p, "IconReward", "icon_diamond", Palette::Text);
     item->iconReward->raycastTarget = false;
-    item->iconReward->rectTransform()->Place({1, 1}, {52, 52}, {-160, -50});
+    item->iconReward->rectTransform()->Place({1, 1}, {52, 52}, {-130, -26});
     item->txtReward = AddText(p, "TextReward", "", 40, Palette::Accent, eng::TextAnchor::MiddleLeft);
     item->txtReward->fontStyle = eng::FontStyle::Bold;
-    item->txtReward->rectTransform()->Place({1, 1}, {110, 56}, {-70, -50});
+    item->txtReward->rectTransform()->Place({1, 1}, {110, 56}, {-20, -24});
 
     eng::Button* claim = AddButton(p, "ButtonClaim", ScriptLocalization::Get("ACH_CLAIM"), {210, 96});
-    claim->GetComponent<eng::RectTransform>()->Place({1, 0}, {210, 96}, {-125, 66});
+    claim->GetComponent<eng::RectTransform>()->Place({1, 0}, {210, 96}, {-20, 24});
     claim->onClick.AddListener(eng::Callback<>::Of(item, &UIAchievementItem::OnClaimedButton));
     item->btnClaimed = claim;
     item->spriButtonClamied = {Palette::PanelLight, Palette::Accent};
 
     eng::GameObject* from = Node(p, "DiamondPos");
-    from->GetComponent<eng::RectTransform>()->Place({1, 1}, {10, 10}, {-160, -50});
+    from->GetComponent<eng::RectTransform>()->Place({1, 1}, {10, 10}, {-130, -26});
     item->diamondPos = from;
     return item;
 }

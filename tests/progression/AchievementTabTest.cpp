@@ -3,7 +3,10 @@
 
 #include "progression/UIAchievementController.h"
 #include "home/TopBarView.h"
+#include "platform/localization/Localization.h"
+#include "platform/ui/Selectable.h"
 #include "platform/ui/Slider.h"
+#include "../support/TextPlacement.h"
 
 using namespace result_test;
 
@@ -105,3 +108,46 @@ TEST_F(AchievementTab, ReopeningTheTabShowsTheNewProgress) {
 }
 
 }  // namespace
+
+// In every language of the table, on every tab, a row keeps its texts inside itself and side by
+// side with the reward and the claim button: none runs under the other.
+TEST_F(AchievementTab, EveryLanguageKeepsTheRowsTextsClearOfTheRewardAndTheButton) {
+    placement::LanguageKept language;
+    Open();
+    using placement::Box;
+    using placement::Drawn;
+    for (const std::string& code : eng::Localization::GetAllLanguagesCode()) {
+        SCOPED_TRACE(code);
+        ASSERT_TRUE(eng::Localization::SetLanguage(code));
+        for (int tab = 0; tab < 3; ++tab) {
+            ui->Click("Canvas/Page/UIAchievement/Tabs/ButtonTab" + std::to_string(tab));
+            Frames();
+            auto* list = UIAchievementController::Instance()->tabView[tab].Get();
+            ASSERT_FALSE(list->currentItemList.empty());
+            for (auto& ref : list->currentItemList) {
+                UIAchievementItem* row = ref.Get();
+                ASSERT_NE(row, nullptr);
+                SCOPED_TRACE(row->gameObject()->name());
+                const eng::Rect panel = Box(row->gameObject());
+                const eng::Rect reward = Box(row->iconReward->gameObject());
+                const eng::Rect count = Drawn(row->txtReward.Get());
+                const eng::Rect button = Box(row->btnClaimed->gameObject());
+                const eng::Rect icon = Box(row->iconAchievement->gameObject()->parent());
+                EXPECT_TRUE(placement::Inside(reward, panel));
+                EXPECT_TRUE(placement::Inside(count, panel)) << "the reward's count spills out of the row";
+                EXPECT_TRUE(placement::Inside(button, panel)) << "the claim button spills out of the row";
+                EXPECT_FALSE(placement::Overlap(count, button)) << "the reward's count runs under the button";
+                for (eng::Text* t : {row->txtTitle.Get(), row->txtDescription.Get(), row->txtPercent.Get()}) {
+                    SCOPED_TRACE(t->gameObject()->name());
+                    const eng::Rect drawn = Drawn(t);
+                    EXPECT_TRUE(placement::Inside(drawn, panel)) << "spills out of the row";
+                    EXPECT_FALSE(placement::Overlap(drawn, icon)) << "runs into the row's icon";
+                    EXPECT_FALSE(placement::Overlap(drawn, reward)) << "runs under the reward";
+                    EXPECT_FALSE(placement::Overlap(drawn, count)) << "runs under the reward's count";
+                    EXPECT_FALSE(placement::Overlap(drawn, button)) << "runs under the claim button";
+                }
+                EXPECT_FALSE(placement::Overlap(Box(row->sliPercent->gameObject()), button)) << "the progress bar runs under the button";
+            }
+        }
+    }
+}
