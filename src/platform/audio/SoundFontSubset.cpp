@@ -51,6 +51,7 @@ public:
     int64_t Size() const override { return static_cast<int64_t>(bytes_.size()); }
     bool Read(int64_t offset, void* out, int64_t count) override {
         if (offset < 0 || count < 0 || offset > Size() || count > Size() - offset) return false;
+        if (count == 0) return true;  // an empty chunk reads into an empty buffer, whose data may be null
         std::memcpy(out, bytes_.data() + offset, static_cast<size_t>(count));
         return true;
     }
