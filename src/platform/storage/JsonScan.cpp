@@ -1,5 +1,7 @@
 #include "platform/storage/JsonScan.h"
 
+#include "platform/render/Font.h"
+
 namespace eng::JsonScan {
 
 namespace {
@@ -22,24 +24,6 @@ bool ReadHex4(std::string_view s, size_t pos, unsigned& out) {
         out = out * 16 + static_cast<unsigned>(h);
     }
     return true;
-}
-
-void AppendUtf8(std::string& out, unsigned cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
 }
 
 // Decodes the string at pos; nonAscii is set when a raw byte of 0x80 or more was seen.
@@ -166,27 +150,30 @@ bool ReadString(std::string_view s, size_t& pos, std::string& out) {
     return DecodeString(s, pos, out, nonAscii);
 }
 
-bool ForEachElement(std::string_view s, const std::function<bool(std::string_view)>& each) {
+namespace {
+
+// Walks the items of one bracketed list between `open` and `close`, separated by commas, with
+// nothing after it; `item` reads one item at pos (and moves pos past it) or says no.
+template <class Item>
+bool WalkList(std::string_view s, char open, char close, Item item) {
     size_t pos = 0;
     SkipSpace(s, pos);
-    if (pos >= s.size() || s[pos] != '[') return false;
+    if (pos >= s.size() || s[pos] != open) return false;
     ++pos;
     SkipSpace(s, pos);
-    if (pos < s.size() && s[pos] == ']') {
+    if (pos < s.size() && s[pos] == close) {
         ++pos;
     } else {
         while (true) {
             SkipSpace(s, pos);
-            const size_t start = pos;
-            if (!SkipValue(s, pos)) return false;
-            if (!each(s.substr(start, pos - start))) return false;
+            if (!item(pos)) return false;
             SkipSpace(s, pos);
             if (pos >= s.size()) return false;
             if (s[pos] == ',') {
                 ++pos;
                 continue;
             }
-            if (s[pos] != ']') return false;
+            if (s[pos] != close) return false;
             ++pos;
             break;
         }
@@ -195,39 +182,26 @@ bool ForEachElement(std::string_view s, const std::function<bool(std::string_vie
     return pos == s.size();
 }
 
+}  // namespace
+
+bool ForEachElement(std::string_view s, const std::function<bool(std::string_view)>& each) {
+    return WalkList(s, '[', ']', [&](size_t& pos) {
+        const size_t start = pos;
+        return SkipValue(s, pos) && each(s.substr(start, pos - start));
+    });
+}
+
 bool ForEachMember(std::string_view s, const std::function<bool(const std::string&, std::string_view)>& each) {
-    size_t pos = 0;
-    SkipSpace(s, pos);
-    if (pos >= s.size() || s[pos] != '{') return false;
-    ++pos;
-    SkipSpace(s, pos);
     std::string name;
-    if (pos < s.size() && s[pos] == '}') {
+    return WalkList(s, '{', '}', [&](size_t& pos) {
+        if (!ReadString(s, pos, name)) return false;
+        SkipSpace(s, pos);
+        if (pos >= s.size() || s[pos] != ':') return false;
         ++pos;
-    } else {
-        while (true) {
-            SkipSpace(s, pos);
-            if (!ReadString(s, pos, name)) return false;
-            SkipSpace(s, pos);
-            if (pos >= s.size() || s[pos] != ':') return false;
-            ++pos;
-            SkipSpace(s, pos);
-            const size_t start = pos;
-            if (!SkipValue(s, pos)) return false;
-            if (!each(name, s.substr(start, pos - start))) return false;
-            SkipSpace(s, pos);
-            if (pos >= s.size()) return false;
-            if (s[pos] == ',') {
-                ++pos;
-                continue;
-            }
-            if (s[pos] != '}') return false;
-            ++pos;
-            break;
-        }
-    }
-    SkipSpace(s, pos);
-    return pos == s.size();
+        SkipSpace(s, pos);
+        const size_t start = pos;
+        return SkipValue(s, pos) && each(name, s.substr(start, pos - start));
+    });
 }
 
 FlatStatus ReadFlatObject(std::string_view s, std::vector<FlatField>& out) {
