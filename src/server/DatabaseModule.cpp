@@ -185,9 +185,23 @@ private:
         if (Throttled(ctx, uid.empty() ? "ip:" + req.remote_addr : uid, res)) return;
         auto seg = Rules::SplitDbPath(path);
         const std::string text = value->dump();
+        const std::string nodeKey = NodeKey(seg);
+        // The game writes the player's own row before every leaderboard read; a write that finds
+        // its text already stored changes nothing, so the kept ordered answer stays good. That is
+        // sound with a plain GET before the transaction: the write takes effect at the GET, where
+        // the node already holds this text, so the index holds its place (both change only
+        // together) and any answer stamped with the current generation already shows it. A
+        // different write that commits after the GET moves the generation itself and comes after
+        // this one in the order; one that committed before it is what the GET saw, and then the
+        // texts differ and this write goes through in full.
+        RedisReply stored = ctx.Redis().Command({"GET", nodeKey});
+        if (stored.IsString() && stored.str == text) {
+            ServerLog::Debug("db write " + path + " unchanged");
+            return SendJson(res, 200, {{"ok", true}});
+        }
         std::string_view child = seg.size() == 2 ? Rules::IndexedChild(seg[0]) : std::string_view();
         // The node, its place in the index and the root's generation change together.
-        std::vector<std::vector<std::string>> commands{{"MULTI"}, {"SET", NodeKey(seg), text}};
+        std::vector<std::vector<std::string>> commands{{"MULTI"}, {"SET", nodeKey, text}};
         if (!child.empty())
             commands.push_back({"ZADD", IndexKey(seg[0]), std::to_string((*value)[std::string(child)].get<int64_t>()), seg[1]});
         commands.push_back({"INCR", GenerationKey(seg[0])});

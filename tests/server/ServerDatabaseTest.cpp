@@ -84,6 +84,64 @@ TEST_F(TwoPlayers, AKeptOrderedAnswerNeverOutlivesAWriteToItsRoot) {
     }
 }
 
+// The game writes the player's own row before every leaderboard read: a write of the text already
+// stored must leave the kept answer good, and any change must retire it.
+TEST_F(TwoPlayers, ARewriteOfTheStoredRowKeepsTheKeptAnswer) {
+    auto redis = [&](const std::string& args) {
+        std::string out;
+        const std::string command = "redis-cli -s " + stack.RedisSocket() + " " + args;
+        if (FILE* p = popen(command.c_str(), "r")) {
+            char buf[256];
+            while (fgets(buf, sizeof buf, p)) out += buf;
+            pclose(p);
+        }
+        while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
+        return out;
+    };
+    ASSERT_EQ(a.Put("/v1/db/Leaders/" + ua, Row(ua, "A", 3).dump()).status, 200);
+    ASSERT_EQ(b.Put("/v1/db/Leaders/" + ub, Row(ub, "B", 5).dump()).status, 200);
+    const std::string planted = R"({"children":[{"key":"planted","value":{"Crown":1}}],"exists":true})";
+    const std::string respaced = R"({ "Star": 3, "Name": "A", "Level": 2, "Crown": 3, "Id": ")" + ua + R"(" })";
+    Api aOnB{stack.Url(1)};  // player A through the other process
+    aOnB.token = a.token;
+    struct Case {
+        const char* label;
+        Api* writer;
+        std::string body;
+        bool changes;
+    };
+    const std::vector<Case> cases{
+        {"the same row again", &a, Row(ua, "A", 3).dump(), false},
+        {"the same row through the other process", &aOnB, Row(ua, "A", 3).dump(), false},
+        {"the same row spaced and ordered otherwise", &a, respaced, false},
+        {"a changed crown", &a, Row(ua, "A", 4).dump(), true},
+        {"the first row again after the change", &a, Row(ua, "A", 3).dump(), true},
+        {"that row once more", &a, Row(ua, "A", 3).dump(), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        ASSERT_EQ(b.Get("/v1/db/Leaders?orderBy=Crown").status, 200);  // builds or keeps the answer
+        ASSERT_EQ(redis("SET 'dbans:text:{Leaders}?Crown' '" + planted + "'"), "OK");
+        const std::string before = redis("GET 'dbgen:{Leaders}'");
+        auto w = c.writer->Put("/v1/db/Leaders/" + ua, c.body);
+        ASSERT_EQ(w.status, 200) << w.raw;
+        EXPECT_EQ(w.body, nlohmann::json({{"ok", true}}));
+        const std::string after = redis("GET 'dbgen:{Leaders}'");
+        auto r = b.Get("/v1/db/Leaders?orderBy=Crown");
+        ASSERT_EQ(r.status, 200) << r.raw;
+        if (c.changes) {
+            EXPECT_EQ(std::stoll(after), std::stoll(before) + 1);
+            ASSERT_EQ(r.body["children"].size(), 2u) << r.raw;
+            EXPECT_EQ(r.body["children"][0]["key"], ua);
+            EXPECT_EQ(r.body["children"][0]["value"], nlohmann::json::parse(c.body));
+        } else {
+            EXPECT_EQ(after, before);
+            EXPECT_EQ(r.raw, planted) << "the kept answer was retired by a write that changed nothing";
+        }
+    }
+    EXPECT_EQ(redis("ZSCORE 'dbidx:{Leaders}' " + ua), "3");
+}
+
 TEST_F(TwoPlayers, OnlineRowsOrderByWins) {
     auto row = [](const std::string& uid, int win) {
         return nlohmann::json{{"Name", "n"}, {"UserID", uid}, {"Win", win}, {"Lose", 1}, {"Level", 4}}.dump();
