@@ -10,6 +10,9 @@
 #include <httplib.h>
 
 #include <algorithm>
+#include <functional>
+#include <memory>
+#include <string_view>
 
 #include "rules/DbRules.h"
 #include "server/ServerContext.h"
@@ -45,6 +48,34 @@ bool Deny(httplib::Response& res, const Rules::DbVerdict& v) {
     if (v) return false;
     SendError(res, v.status, v.code, v.message);
     return true;
+}
+
+// A 200 JSON answer sent from text that `owner` keeps alive, without copying it into the
+// response; `after` runs once the response has gone out (or failed).
+void SendText(httplib::Response& res, std::shared_ptr<const void> owner, std::string_view text,
+              std::function<void()> after = nullptr) {
+    res.status = 200;
+    res.set_content_provider(
+        text.size(), "application/json",
+        [owner, text](size_t offset, size_t length, httplib::DataSink& sink) {
+            return sink.write(text.data() + offset, std::min(length, text.size() - offset));
+        },
+        [owner, after = std::move(after)](bool) {
+            if (after) after();
+        });
+}
+
+// A key as a JSON string, byte for byte as nlohmann's dump writes it (invalid UTF-8 replaced):
+// row ids are plain printable ASCII and are quoted here directly, anything else by the library.
+void AppendJsonString(std::string& out, std::string_view s) {
+    for (unsigned char ch : s)
+        if (ch < 0x20 || ch >= 0x7F || ch == '"' || ch == '\\') {
+            out += nlohmann::json(std::string(s)).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+            return;
+        }
+    out += '"';
+    out += s;
+    out += '"';
 }
 
 nlohmann::json ParseStored(const std::string& text) {
@@ -103,68 +134,85 @@ private:
         const std::string genKey = GenerationKey(seg[0]);
         const std::string stampKey = AnswerKey(seg, orderBy, "gen");
         const std::string answerKey = AnswerKey(seg, orderBy, "text");
-        RedisReply kept = ctx.Redis().Command({"MGET", genKey, stampKey, answerKey});
-        if (kept.elements.size() != 3) throw RedisUnavailable("the kept answer could not be read");
-        const std::string generation = kept.elements[0].IsString() ? kept.elements[0].str : "0";
-        if (kept.elements[1].IsString() && kept.elements[2].IsString() && kept.elements[1].str == generation) {
-            res.status = 200;
-            res.set_content(std::move(kept.elements[2].str), "application/json");
-            return;
-        }
-        kept = RedisReply();
+        auto kept = std::make_shared<RedisRawReply>(std::move(ctx.Redis().PipelineRaw({{"MGET", genKey, stampKey, answerKey}})[0]));
+        const RedisView k = kept->View();
+        if (k.Size() != 3) throw RedisUnavailable("the kept answer could not be read");
+        const std::string generation = k[0].IsString() ? std::string(k[0].Str()) : "0";
+        if (k[1].IsString() && k[2].IsString() && k[1].Str() == generation) return SendText(res, kept, k[2].Str());
+        kept.reset();
         // The index, then the nodes by MGET: a script that walks a big index row by row holds
         // Redis several times longer. A row written between the two steps shows its new value; a
-        // row whose node is gone is left out.
-        RedisReply index = ctx.Redis().Command({"ZRANGE", IndexKey(seg[0]), "0", "-1"});
+        // row whose node is gone is left out. The replies are read where hiredis parsed them.
+        RedisRawReply index = std::move(ctx.Redis().PipelineRaw({{"ZRANGE", IndexKey(seg[0]), "0", "-1"}})[0]);
+        const RedisView rows = index.View();
         const std::string prefix = NodeKey(seg) + "/";
-        std::vector<std::vector<std::string>> fetches;
-        for (size_t first = 0; first < index.elements.size(); first += kRowsPerFetch) {
-            std::vector<std::string> cmd{"MGET"};
-            for (size_t i = first; i < std::min(index.elements.size(), first + kRowsPerFetch); ++i)
-                cmd.push_back(prefix + index.elements[i].str);
-            fetches.push_back(std::move(cmd));
-        }
-        RedisReply r;
-        r.elements.reserve(index.elements.size() * 2);
-        if (!fetches.empty()) {
-            std::vector<RedisReply> nodes = ctx.Redis().Pipeline(fetches);
-            for (size_t c = 0; c < nodes.size(); ++c)
-                for (size_t j = 0; j < nodes[c].elements.size(); ++j) {
-                    r.elements.push_back(std::move(index.elements[c * kRowsPerFetch + j]));
-                    r.elements.push_back(std::move(nodes[c].elements[j]));
-                }
+        std::string keys;
+        size_t keyBytes = 0;
+        for (size_t i = 0; i < rows.Size(); ++i) keyBytes += prefix.size() + rows[i].Str().size();
+        keys.reserve(keyBytes);  // never grows below, so the views into it stay valid
+        std::vector<RedisArgs> fetches;
+        for (size_t first = 0; first < rows.Size(); first += kRowsPerFetch) {
+            RedisArgs& cmd = fetches.emplace_back(RedisArgs{"MGET"});
+            for (size_t i = first; i < std::min(rows.Size(), first + kRowsPerFetch); ++i) {
+                const size_t at = keys.size();
+                keys += prefix;
+                keys += rows[i].Str();
+                cmd.emplace_back(keys.data() + at, keys.size() - at);
+            }
         }
         // The stored nodes are the server's own compact JSON (every write is parsed and dumped
         // again), so the answer is put together from them as text: a big board is answered in a
-        // fraction of the time it takes to parse and write them again row by row.
-        std::string body;
-        size_t bytes = 64;
-        for (const auto& e : r.elements) bytes += e.str.size() + 24;
-        body.reserve(bytes);
-        body += "{\"children\":[";
+        // fraction of the time it takes to parse and write them again row by row. Each chunk goes
+        // in as it arrives, while Redis reads the next.
+        auto body = std::make_shared<std::string>("{\"children\":[");
         size_t count = 0;
-        for (size_t i = 0; i + 1 < r.elements.size(); i += 2) {
-            const std::string& node = r.elements[i + 1].str;
-            if (node.empty()) continue;
-            if (count++) body += ',';
-            body += "{\"key\":";
-            body += nlohmann::json(r.elements[i].str).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-            body += ",\"value\":";
-            body += node;
-            body += '}';
+        auto append = [&](size_t c, RedisView chunk) {
+            size_t need = 0;
+            for (size_t j = 0; j < chunk.Size(); ++j) need += chunk[j].Str().size() + 24 + prefix.size();
+            if (body->capacity() < body->size() + need) body->reserve(body->size() + need * (fetches.size() - c) + 64);
+            for (size_t j = 0; j < chunk.Size(); ++j) {
+                const std::string_view node = chunk[j].Str();
+                if (node.empty()) continue;
+                if (count++) *body += ',';
+                *body += "{\"key\":";
+                AppendJsonString(*body, rows[c * kRowsPerFetch + j].Str());
+                *body += ",\"value\":";
+                *body += node;
+                *body += '}';
+            }
+        };
+        if (!fetches.empty()) ctx.Redis().PipelineEach(fetches, append);
+        *body += "],\"exists\":";
+        *body += count ? "true}" : "false}";
+        // Kept once the reader has its answer: nothing of it waits on the 10 MB going into Redis.
+        SendText(res, body, *body, [&ctx, body, genKey, stampKey, answerKey, generation, path] {
+            KeepAnswer(ctx, genKey, stampKey, answerKey, generation, *body, path);
+        });
+    }
+
+    // Stamped with the generation read before the build: a write since then has moved the
+    // generation on, and as generations only grow, such an answer is never served. It is not
+    // even stored then (WATCH covers a write between the check and the EXEC), so an answer
+    // outlived by a write never takes the place of a newer one.
+    static void KeepAnswer(ServerContext& ctx, const std::string& genKey, const std::string& stampKey,
+                           const std::string& answerKey, const std::string& generation, const std::string& body,
+                           const std::string& path) noexcept {
+        try {
+            auto c = ctx.Redis().Acquire();
+            auto now = c->Pipeline({{"WATCH", genKey}, {"GET", genKey}});
+            if ((now[1].IsString() ? now[1].str : "0") != generation) {
+                c->Command({"UNWATCH"});
+                return;
+            }
+            auto stored = c->PipelineArgs({{"MULTI"},
+                                           {"SET", stampKey, generation, "EX", kAnswerSeconds},
+                                           {"SET", answerKey, body, "EX", kAnswerSeconds},
+                                           {"EXEC"}});
+            if (stored.back().type != RedisReply::Type::Array && !stored.back().IsNil())
+                ServerLog::Error("the ordered answer of " + path + " was not kept: " + stored.back().str);
+        } catch (const std::exception& e) {
+            ServerLog::Error("the ordered answer of " + path + " was not kept: " + e.what());
         }
-        body += "],\"exists\":";
-        body += count ? "true}" : "false}";
-        // Stamped with the generation read before the build: a write since then has moved the
-        // generation on, and as generations only grow, such an answer is never served.
-        auto stored = ctx.Redis().Pipeline({{"MULTI"},
-                                            {"SET", stampKey, generation, "EX", kAnswerSeconds},
-                                            {"SET", answerKey, body, "EX", kAnswerSeconds},
-                                            {"EXEC"}});
-        if (stored.back().type != RedisReply::Type::Array)
-            ServerLog::Error("the ordered answer of " + path + " was not kept: " + stored.back().str);
-        res.status = 200;
-        res.set_content(std::move(body), "application/json");
     }
 
     bool Throttled(ServerContext& ctx, const std::string& who, httplib::Response& res) {

@@ -2,8 +2,15 @@
 
 #include <hiredis/hiredis.h>
 #include <openssl/sha.h>
+#include <sys/socket.h>
+#include <sys/uio.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <climits>
 #include <cstdio>
+#include <cstring>
 
 namespace Velmoor::Tambrel::Server {
 
@@ -33,30 +40,23 @@ RedisAddress RedisAddress::Parse(const std::string& text) {
 
 namespace {
 
-RedisReply Copy(const redisReply* r) {
+const redisReply* Raw(const void* r) { return static_cast<const redisReply*>(r); }
+
+RedisReply Copy(RedisView v) {
     RedisReply out;
-    if (!r) return out;
-    switch (r->type) {
-    case REDIS_REPLY_STATUS:
-        out.type = RedisReply::Type::Status;
-        out.str.assign(r->str, r->len);
+    out.type = v.Type();
+    switch (out.type) {
+    case RedisReply::Type::Status:
+    case RedisReply::Type::Error:
+    case RedisReply::Type::String:
+        out.str = v.Str();
         break;
-    case REDIS_REPLY_ERROR:
-        out.type = RedisReply::Type::Error;
-        out.str.assign(r->str, r->len);
+    case RedisReply::Type::Integer:
+        out.integer = v.Integer();
         break;
-    case REDIS_REPLY_INTEGER:
-        out.type = RedisReply::Type::Integer;
-        out.integer = r->integer;
-        break;
-    case REDIS_REPLY_STRING:
-        out.type = RedisReply::Type::String;
-        out.str.assign(r->str, r->len);
-        break;
-    case REDIS_REPLY_ARRAY:
-        out.type = RedisReply::Type::Array;
-        out.elements.reserve(r->elements);
-        for (size_t i = 0; i < r->elements; ++i) out.elements.push_back(Copy(r->element[i]));
+    case RedisReply::Type::Array:
+        out.elements.reserve(v.Size());
+        for (size_t i = 0; i < v.Size(); ++i) out.elements.push_back(Copy(v[i]));
         break;
     default:
         break;
@@ -72,6 +72,37 @@ timeval ToTimeval(std::chrono::milliseconds t) {
 }
 
 }  // namespace
+
+RedisReply::Type RedisView::Type() const {
+    if (!reply_) return RedisReply::Type::Nil;
+    switch (Raw(reply_)->type) {
+    case REDIS_REPLY_STATUS: return RedisReply::Type::Status;
+    case REDIS_REPLY_ERROR: return RedisReply::Type::Error;
+    case REDIS_REPLY_INTEGER: return RedisReply::Type::Integer;
+    case REDIS_REPLY_STRING: return RedisReply::Type::String;
+    case REDIS_REPLY_ARRAY: return RedisReply::Type::Array;
+    default: return RedisReply::Type::Nil;
+    }
+}
+
+std::string_view RedisView::Str() const {
+    switch (Type()) {
+    case RedisReply::Type::Status:
+    case RedisReply::Type::Error:
+    case RedisReply::Type::String: return {Raw(reply_)->str, Raw(reply_)->len};
+    default: return {};
+    }
+}
+
+long long RedisView::Integer() const { return Type() == RedisReply::Type::Integer ? Raw(reply_)->integer : 0; }
+
+size_t RedisView::Size() const { return Type() == RedisReply::Type::Array ? Raw(reply_)->elements : 0; }
+
+RedisView RedisView::operator[](size_t i) const { return RedisView(i < Size() ? Raw(reply_)->element[i] : nullptr); }
+
+RedisRawReply::RedisRawReply(void* reply) : reply_(reply, [](void* r) {
+    if (r) freeReplyObject(r);
+}) {}
 
 RedisConnection::RedisConnection(const RedisAddress& address, std::chrono::milliseconds timeout) {
     timeval tv = ToTimeval(timeout.count() > 0 ? timeout : std::chrono::milliseconds(2000));
@@ -98,50 +129,118 @@ RedisConnection::~RedisConnection() {
     if (context_) redisFree(context_);
 }
 
-void RedisConnection::Append(const std::vector<std::string>& args) {
-    std::vector<const char*> argv;
-    std::vector<size_t> lens;
-    argv.reserve(args.size());
-    lens.reserve(args.size());
-    for (const auto& a : args) {
-        argv.push_back(a.data());
-        lens.push_back(a.size());
+// The commands are written in the protocol by hand rather than through hiredis, which copies
+// every argument twice and moves what is left of its buffer after each partial write: a command
+// with a 10 MB argument then costs tens of milliseconds before Redis sees it.
+void RedisConnection::Send(const std::vector<RedisArgs>& commands) {
+    constexpr size_t kBigArgument = 16 * 1024;
+    std::string text;
+    size_t bytes = 0;
+    for (const auto& c : commands) {
+        bytes += 16;
+        for (std::string_view a : c) bytes += 16 + (a.size() < kBigArgument ? a.size() : 0);
     }
-    if (redisAppendCommandArgv(context_, static_cast<int>(args.size()), argv.data(), lens.data()) != REDIS_OK) {
-        broken_ = true;
-        throw RedisUnavailable("Redis command could not be queued");
+    text.reserve(bytes);
+    std::vector<std::pair<size_t, std::string_view>> big;  // where in the text each big argument goes
+    char number[24];
+    auto header = [&](char kind, size_t n) {
+        text += kind;
+        text.append(number, static_cast<size_t>(std::to_chars(number, number + sizeof number, n).ptr - number));
+        text += "\r\n";
+    };
+    for (const auto& c : commands) {
+        header('*', c.size());
+        for (std::string_view a : c) {
+            header('$', a.size());
+            if (a.size() < kBigArgument) text.append(a);
+            else big.emplace_back(text.size(), a);
+            text += "\r\n";
+        }
+    }
+    std::vector<iovec> parts;
+    parts.reserve(2 * big.size() + 1);
+    size_t from = 0;
+    for (const auto& [at, a] : big) {
+        parts.push_back({text.data() + from, at - from});
+        parts.push_back({const_cast<char*>(a.data()), a.size()});
+        from = at;
+    }
+    parts.push_back({text.data() + from, text.size() - from});
+    size_t first = 0;
+    while (first < parts.size()) {
+        msghdr m{};
+        m.msg_iov = parts.data() + first;
+        m.msg_iovlen = std::min<size_t>(parts.size() - first, IOV_MAX);
+        ssize_t n = sendmsg(context_->fd, &m, MSG_NOSIGNAL);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            broken_ = true;
+            throw RedisUnavailable(std::string("Redis command could not be sent: ") + std::strerror(n < 0 ? errno : EPIPE));
+        }
+        auto left = static_cast<size_t>(n);
+        while (first < parts.size() && left >= parts[first].iov_len) left -= parts[first++].iov_len;
+        if (left) {
+            parts[first].iov_base = static_cast<char*>(parts[first].iov_base) + left;
+            parts[first].iov_len -= left;
+        }
     }
 }
 
-RedisReply RedisConnection::ReadOne() {
+RedisRawReply RedisConnection::ReadOne() {
     void* raw = nullptr;
     if (redisGetReply(context_, &raw) != REDIS_OK || !raw) {
         broken_ = true;
         throw RedisUnavailable(std::string("Redis connection lost: ") + context_->errstr);
     }
-    RedisReply out = Copy(static_cast<redisReply*>(raw));
-    freeReplyObject(raw);
-    return out;
+    return RedisRawReply(raw);
 }
 
 RedisReply RedisConnection::Command(const std::vector<std::string>& args) {
-    if (broken_) throw RedisUnavailable("Redis connection lost");
-    Append(args);
-    return ReadOne();
+    return Pipeline({args}).front();
 }
 
 std::vector<RedisReply> RedisConnection::Pipeline(const std::vector<std::vector<std::string>>& commands) {
-    if (broken_) throw RedisUnavailable("Redis connection lost");
-    for (const auto& c : commands) Append(c);
+    std::vector<RedisArgs> views;
+    views.reserve(commands.size());
+    for (const auto& c : commands) views.emplace_back(c.begin(), c.end());
+    return PipelineArgs(views);
+}
+
+std::vector<RedisReply> RedisConnection::PipelineArgs(const std::vector<RedisArgs>& commands) {
     std::vector<RedisReply> out;
+    out.reserve(commands.size());
+    for (const auto& r : PipelineRaw(commands)) out.push_back(Copy(r.View()));
+    return out;
+}
+
+std::vector<RedisRawReply> RedisConnection::PipelineRaw(const std::vector<RedisArgs>& commands) {
+    if (broken_) throw RedisUnavailable("Redis connection lost");
+    Send(commands);
+    std::vector<RedisRawReply> out;
     out.reserve(commands.size());
     for (size_t i = 0; i < commands.size(); ++i) out.push_back(ReadOne());
     return out;
 }
 
+void RedisConnection::PipelineEach(const std::vector<RedisArgs>& commands,
+                                   const std::function<void(size_t, RedisView)>& each) {
+    if (broken_) throw RedisUnavailable("Redis connection lost");
+    Send(commands);
+    for (size_t i = 0; i < commands.size(); ++i) {
+        RedisRawReply r = ReadOne();
+        try {
+            each(i, r.View());
+        } catch (...) {
+            // The replies still owed would be read by the connection's next user.
+            broken_ = true;
+            throw;
+        }
+    }
+}
+
 RedisReply RedisConnection::Read() {
     if (broken_) throw RedisUnavailable("Redis connection lost");
-    return ReadOne();
+    return Copy(ReadOne().View());
 }
 
 RedisPool::RedisPool(RedisAddress address, size_t size, std::chrono::milliseconds timeout)
@@ -190,6 +289,21 @@ RedisReply RedisPool::Command(const std::vector<std::string>& args) {
 std::vector<RedisReply> RedisPool::Pipeline(const std::vector<std::vector<std::string>>& commands) {
     auto c = Acquire();
     return c->Pipeline(commands);
+}
+
+std::vector<RedisReply> RedisPool::PipelineArgs(const std::vector<RedisArgs>& commands) {
+    auto c = Acquire();
+    return c->PipelineArgs(commands);
+}
+
+std::vector<RedisRawReply> RedisPool::PipelineRaw(const std::vector<RedisArgs>& commands) {
+    auto c = Acquire();
+    return c->PipelineRaw(commands);
+}
+
+void RedisPool::PipelineEach(const std::vector<RedisArgs>& commands, const std::function<void(size_t, RedisView)>& each) {
+    auto c = Acquire();
+    c->PipelineEach(commands, each);
 }
 
 RedisReply RedisPool::Eval(const std::string& script, const std::vector<std::string>& keys,

@@ -5,10 +5,12 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -45,6 +47,39 @@ struct RedisReply {
     bool IsString() const { return type == Type::String; }
 };
 
+// One command's arguments as views: a big argument (a finished answer) is written to the
+// socket from where it lies, without a copy.
+using RedisArgs = std::vector<std::string_view>;
+
+// A view of one reply as hiredis read it, valid while the RedisRawReply it came from lives.
+class RedisView {
+public:
+    RedisReply::Type Type() const;
+    bool IsString() const { return Type() == RedisReply::Type::String; }
+    // String, Status and Error; empty otherwise.
+    std::string_view Str() const;
+    long long Integer() const;
+    // An array's elements; zero for any other reply.
+    size_t Size() const;
+    RedisView operator[](size_t i) const;
+
+private:
+    friend class RedisRawReply;
+    explicit RedisView(const void* reply) : reply_(reply) {}
+    const void* reply_;
+};
+
+// A reply kept as hiredis parsed it, for a big reply that is read once: its strings are not
+// copied into a RedisReply.
+class RedisRawReply {
+public:
+    explicit RedisRawReply(void* reply = nullptr);
+    RedisView View() const { return RedisView(reply_.get()); }
+
+private:
+    std::unique_ptr<void, void (*)(void*)> reply_;
+};
+
 class RedisConnection {
 public:
     // The timeout bounds the connect and every read; zero leaves reads unbounded.
@@ -58,14 +93,19 @@ public:
     RedisReply Command(const std::vector<std::string>& args);
     // Several commands in one round trip; replies in order.
     std::vector<RedisReply> Pipeline(const std::vector<std::vector<std::string>>& commands);
+    std::vector<RedisReply> PipelineArgs(const std::vector<RedisArgs>& commands);
+    std::vector<RedisRawReply> PipelineRaw(const std::vector<RedisArgs>& commands);
+    // Hands each reply to `each` (with its command's index) as soon as it has been read, while
+    // Redis works on the next ones; the view is valid only during the call.
+    void PipelineEach(const std::vector<RedisArgs>& commands, const std::function<void(size_t, RedisView)>& each);
     // For a subscriber: waits for the next pushed reply (throws RedisUnavailable on timeout or
     // a broken connection).
     RedisReply Read();
     bool Broken() const { return broken_; }
 
 private:
-    void Append(const std::vector<std::string>& args);
-    RedisReply ReadOne();
+    void Send(const std::vector<RedisArgs>& commands);
+    RedisRawReply ReadOne();
     redisContext* context_ = nullptr;
     bool broken_ = false;
 };
@@ -92,6 +132,9 @@ public:
     Lease Acquire();
     RedisReply Command(const std::vector<std::string>& args);
     std::vector<RedisReply> Pipeline(const std::vector<std::vector<std::string>>& commands);
+    std::vector<RedisReply> PipelineArgs(const std::vector<RedisArgs>& commands);
+    std::vector<RedisRawReply> PipelineRaw(const std::vector<RedisArgs>& commands);
+    void PipelineEach(const std::vector<RedisArgs>& commands, const std::function<void(size_t, RedisView)>& each);
     // Runs a Lua script by its digest, loading it on first use (or after a Redis restart).
     RedisReply Eval(const std::string& script, const std::vector<std::string>& keys,
                     const std::vector<std::string>& args);

@@ -2,6 +2,11 @@
 // read in the database order through the other, the access rules hold, a restart loses nothing.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <thread>
+
 #include "../support/ServerFixture.h"
 #include "ServerApi.h"
 
@@ -32,6 +37,39 @@ struct TwoPlayers : ::testing::Test {
         ASSERT_EQ(rb.status, 201) << rb.raw;
         ua = ra.body["uid"];
         ub = rb.body["uid"];
+    }
+    // redis-cli against the stack's Redis: what it prints, without the last line break.
+    std::string Redis(const std::string& args) {
+        std::string out;
+        const std::string command = "redis-cli -s " + stack.RedisSocket() + " " + args;
+        if (FILE* p = popen(command.c_str(), "r")) {
+            char buf[256];
+            while (fgets(buf, sizeof buf, p)) out += buf;
+            pclose(p);
+        }
+        while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
+        return out;
+    }
+    // An ordered read's answer goes into Redis after its reader has it: waits until the kept
+    // answer is stamped with the root's current generation.
+    void WaitUntilKept() {
+        for (int i = 0; i < 2000; ++i) {
+            const std::string gen = Redis("GET 'dbgen:{Leaders}'");
+            if (Redis("GET 'dbans:gen:{Leaders}?Crown'") == (gen.empty() ? "0" : gen)) return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        FAIL() << "the ordered answer was never kept";
+    }
+    // Commands straight into Redis, binary-safe, as rows the server did not write.
+    void Seed(const std::vector<std::vector<std::string>>& commands) {
+        std::string text;
+        for (const auto& c : commands) {
+            text += "*" + std::to_string(c.size()) + "\r\n";
+            for (const auto& a : c) text += "$" + std::to_string(a.size()) + "\r\n" + a + "\r\n";
+        }
+        const std::string file = stack.Dir() + "/seed.resp";
+        std::ofstream(file, std::ios::binary) << text;
+        ASSERT_EQ(std::system(("redis-cli -s " + stack.RedisSocket() + " --pipe < " + file + " >/dev/null").c_str()), 0);
     }
 };
 
@@ -72,9 +110,9 @@ TEST_F(TwoPlayers, AKeptOrderedAnswerNeverOutlivesAWriteToItsRoot) {
     }
     // A planted answer stamped with the current generation is what readers get (so the kept
     // answer is really used); one write to another row of the root retires it.
-    const std::string cli = "redis-cli -s " + stack.RedisSocket() + " ";
     const std::string planted = R"({"children":[{"key":"planted","value":{"Crown":1}}],"exists":true})";
-    ASSERT_EQ(std::system((cli + "SET 'dbans:text:{Leaders}?Crown' '" + planted + "' >/dev/null").c_str()), 0);
+    WaitUntilKept();
+    ASSERT_EQ(Redis("SET 'dbans:text:{Leaders}?Crown' '" + planted + "'"), "OK");
     auto first = a.Get("/v1/db/Leaders?orderBy=Crown");
     EXPECT_EQ(first.body["children"][0]["key"], "planted");
     ASSERT_EQ(b.Put("/v1/db/Leaders/" + ub, Row(ub, "B", 0).dump()).status, 200);
@@ -87,17 +125,6 @@ TEST_F(TwoPlayers, AKeptOrderedAnswerNeverOutlivesAWriteToItsRoot) {
 // The game writes the player's own row before every leaderboard read: a write of the text already
 // stored must leave the kept answer good, and any change must retire it.
 TEST_F(TwoPlayers, ARewriteOfTheStoredRowKeepsTheKeptAnswer) {
-    auto redis = [&](const std::string& args) {
-        std::string out;
-        const std::string command = "redis-cli -s " + stack.RedisSocket() + " " + args;
-        if (FILE* p = popen(command.c_str(), "r")) {
-            char buf[256];
-            while (fgets(buf, sizeof buf, p)) out += buf;
-            pclose(p);
-        }
-        while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
-        return out;
-    };
     ASSERT_EQ(a.Put("/v1/db/Leaders/" + ua, Row(ua, "A", 3).dump()).status, 200);
     ASSERT_EQ(b.Put("/v1/db/Leaders/" + ub, Row(ub, "B", 5).dump()).status, 200);
     const std::string planted = R"({"children":[{"key":"planted","value":{"Crown":1}}],"exists":true})";
@@ -121,12 +148,13 @@ TEST_F(TwoPlayers, ARewriteOfTheStoredRowKeepsTheKeptAnswer) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
         ASSERT_EQ(b.Get("/v1/db/Leaders?orderBy=Crown").status, 200);  // builds or keeps the answer
-        ASSERT_EQ(redis("SET 'dbans:text:{Leaders}?Crown' '" + planted + "'"), "OK");
-        const std::string before = redis("GET 'dbgen:{Leaders}'");
+        WaitUntilKept();
+        ASSERT_EQ(Redis("SET 'dbans:text:{Leaders}?Crown' '" + planted + "'"), "OK");
+        const std::string before = Redis("GET 'dbgen:{Leaders}'");
         auto w = c.writer->Put("/v1/db/Leaders/" + ua, c.body);
         ASSERT_EQ(w.status, 200) << w.raw;
         EXPECT_EQ(w.body, nlohmann::json({{"ok", true}}));
-        const std::string after = redis("GET 'dbgen:{Leaders}'");
+        const std::string after = Redis("GET 'dbgen:{Leaders}'");
         auto r = b.Get("/v1/db/Leaders?orderBy=Crown");
         ASSERT_EQ(r.status, 200) << r.raw;
         if (c.changes) {
@@ -139,7 +167,30 @@ TEST_F(TwoPlayers, ARewriteOfTheStoredRowKeepsTheKeptAnswer) {
             EXPECT_EQ(r.raw, planted) << "the kept answer was retired by a write that changed nothing";
         }
     }
-    EXPECT_EQ(redis("ZSCORE 'dbidx:{Leaders}' " + ua), "3");
+    EXPECT_EQ(Redis("ZSCORE 'dbidx:{Leaders}' " + ua), "3");
+}
+
+// The answer is put together from the stored texts rather than dumped by the JSON library; its
+// bytes must be the library's all the same, also for keys that need escaping or are not valid
+// UTF-8, with a row whose node is gone left out, whether it is built afresh or served as kept.
+TEST_F(TwoPlayers, TheOrderedAnswerIsTheJsonDumpOfItsRows) {
+    const std::vector<std::string> keys{"u1000001x", "quote\"d", "back\\slash", "ctl\x01\tchar", "del\x7f",
+                                        "caf\xc3\xa9",  "bad\xff",   "cut\xc3",        "gone"};
+    std::vector<std::vector<std::string>> seed;
+    nlohmann::json children = nlohmann::json::array();
+    for (size_t i = 0; i < keys.size(); ++i) {
+        seed.push_back({"ZADD", "dbidx:{Leaders}", std::to_string(i), keys[i]});
+        if (keys[i] == "gone") continue;
+        const nlohmann::json row = {{"Crown", i}, {"Name", "Player " + std::to_string(i)}};
+        seed.push_back({"SET", "db:{Leaders}/" + keys[i], row.dump()});
+        children.push_back({{"key", keys[i]}, {"value", row}});
+    }
+    Seed(seed);
+    const std::string expected = nlohmann::json{{"children", children}, {"exists", true}}.dump(
+        -1, ' ', false, nlohmann::json::error_handler_t::replace);
+    EXPECT_EQ(a.Get("/v1/db/Leaders?orderBy=Crown").raw, expected) << "built afresh";
+    WaitUntilKept();
+    EXPECT_EQ(b.Get("/v1/db/Leaders?orderBy=Crown").raw, expected) << "served as kept";
 }
 
 TEST_F(TwoPlayers, OnlineRowsOrderByWins) {
