@@ -15,6 +15,7 @@
 #include "../tests/support/ServerFixture.h"
 #include "platform/engine/Dispatcher.h"
 #include "platform/sdk/RealtimeDatabase.h"
+#include "platform/sdk/ServerClient.h"
 #include "progression/LeaderboardRows.h"
 
 namespace {
@@ -69,12 +70,11 @@ Board& TheBoard() {
     return board;
 }
 
+// The server's answer, as the game's own client receives it (the text, not yet read).
 void BM_ServerAnswer(benchmark::State& state) {
     Board& b = TheBoard();
     if (!b.ok) return state.SkipWithError("seeding failed");
-    httplib::Client c(b.stack.Url(0));
-    c.set_read_timeout(30, 0);
-    httplib::Headers auth{{"Authorization", "Bearer " + b.token}};
+    eng::ServerClient client(b.stack.Url(0));
     size_t bytes = 0;
     for (auto _ : state) {
         if (state.range(0)) {
@@ -82,9 +82,9 @@ void BM_ServerAnswer(benchmark::State& state) {
             if (!b.Touch()) return state.SkipWithError("write failed");
             state.ResumeTiming();
         }
-        auto r = c.Get("/v1/db/Leaders?orderBy=Crown", auth);
-        if (!r || r->status != 200) return state.SkipWithError("read failed");
-        bytes = r->body.size();
+        eng::ServerReply r = client.GetRaw("/v1/db/Leaders?orderBy=Crown", b.token, 48u << 20);
+        if (!r.Ok()) return state.SkipWithError("read failed");
+        bytes = r.raw.size();
     }
     state.counters["MB"] = static_cast<double>(bytes) / 1e6;
 }
@@ -135,7 +135,32 @@ void BM_EndToEnd(benchmark::State& state) {
 }
 BENCHMARK(BM_EndToEnd)->ArgName("afterWrite")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(10);
 
-// The client's parse alone: the snapshot's rows into the shown list, on the worker.
+// The client's parse alone, on the worker: an answer of 100,000 rows, as the server writes it,
+// into the snapshot, then into the shown list.
+void BM_AnswerToRows(benchmark::State& state) {
+    std::string answer = "{\"children\":[";
+    for (int i = 0; i < kRows; ++i) {
+        const std::string uid = "u" + std::to_string(1000000 + i) + "x";
+        nlohmann::json row = {{"Id", uid}, {"Name", "Player " + std::to_string(i)}, {"Crown", i / 30}, {"Star", i % 9000}, {"Level", 1 + i % 60}};
+        answer += (i ? ",{\"key\":" : "{\"key\":") + nlohmann::json(uid).dump() + ",\"value\":" + row.dump() + "}";
+    }
+    answer += "],\"exists\":true}";
+    double snapshotMs = 0;
+    size_t rows = 0;
+    for (auto _ : state) {
+        auto t0 = std::chrono::steady_clock::now();
+        auto snapshot = std::make_shared<eng::DbSnapshot>();
+        if (!eng::ReadOrderedAnswer(answer, *snapshot)) return state.SkipWithError("answer not read");
+        snapshotMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+        rows = LeaderboardRows::ScoresFromSnapshot(*snapshot).size();
+    }
+    state.counters["rows"] = static_cast<double>(rows);
+    state.counters["snapshot_ms"] = snapshotMs / static_cast<double>(state.iterations());
+    state.counters["MB"] = static_cast<double>(answer.size()) / 1e6;
+}
+BENCHMARK(BM_AnswerToRows)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// The snapshot's rows into the shown list alone, from a made-up snapshot.
 void BM_RowsFromSnapshot(benchmark::State& state) {
     eng::DbSnapshot s;
     s.exists = true;

@@ -1,11 +1,13 @@
 // The fast JSON reading of leaderboard answers and caches: the flat-object reader must agree with
-// nlohmann wherever it answers, and the span walk must never read outside its text.
+// nlohmann wherever it answers, the span walk must never read outside its text, and the ordered
+// answer's reader must find the rows nlohmann finds in any text that is JSON.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <nlohmann/json.hpp>
 #include <string_view>
 
+#include "platform/sdk/RealtimeDatabase.h"
 #include "platform/storage/JsonScan.h"
 #include "progression/LeaderboardRows.h"
 
@@ -34,6 +36,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         eng::JsonScan::ForEachElement(v, [](std::string_view) { return true; });
         return true;
     });
+    eng::DbSnapshot ordered;
+    if (eng::ReadOrderedAnswer(text, ordered)) {
+        auto j = nlohmann::json::parse(text, nullptr, false);
+        if (!j.is_discarded()) {
+            if (!j.is_object() || !j.contains("children") || !j["children"].is_array()) std::abort();
+            size_t i = 0;
+            for (const auto& c : j["children"]) {
+                if (!c.is_object() || !c.contains("key") || !c["key"].is_string()) continue;
+                if (i >= ordered.children.size() || ordered.children[i].key != c["key"].get<std::string>()) std::abort();
+                if (nlohmann::json::parse(ordered.children[i].rawJson) != c.value("value", nlohmann::json())) std::abort();
+                ++i;
+            }
+            if (i != ordered.children.size()) std::abort();
+        }
+    }
     (void)Velmoor::Tambrel::LeaderboardRows::ScoresFromJson(text);
     (void)Velmoor::Tambrel::LeaderboardRows::OnlineFromJson(text);
     return 0;

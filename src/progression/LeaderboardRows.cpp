@@ -1,10 +1,12 @@
 #include "progression/LeaderboardRows.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <charconv>
 #include <limits>
 #include <mutex>
+#include <thread>
 
 #include <nlohmann/json.hpp>
 
@@ -20,55 +22,59 @@ namespace Velmoor::Tambrel::LeaderboardRows {
 
 namespace {
 
-using eng::JsonScan::FlatField;
 using eng::JsonScan::FlatValue;
 
-// The fields of a row object: the fast reader, or nlohmann for what it leaves.
-bool Fields(std::string_view json, std::vector<FlatField>& out) {
-    switch (eng::JsonScan::ReadFlatObject(json, out)) {
-        case eng::JsonScan::FlatStatus::Ok: return true;
-        case eng::JsonScan::FlatStatus::Invalid: return false;
-        case eng::JsonScan::FlatStatus::Unsure: break;
-    }
-    out.clear();
-    auto j = nlohmann::json::parse(json, nullptr, false);
-    if (!j.is_object()) return false;
-    for (auto it = j.begin(); it != j.end(); ++it) {
-        FlatValue v;
-        if (it->is_string()) {
-            v.kind = FlatValue::Kind::String;
-            v.text = it->get<std::string>();
-        } else if (it->is_number_integer() && !it->is_number_unsigned()) {
-            v.kind = FlatValue::Kind::Integer;
-            v.number = it->get<int64_t>();
-        } else if (it->is_number_unsigned() && it->get<uint64_t>() <= static_cast<uint64_t>(std::numeric_limits<int64_t>::max())) {
-            v.kind = FlatValue::Kind::Integer;
-            v.number = static_cast<int64_t>(it->get<uint64_t>());
+// A row's fields, read from its object: the value and presence of each named member.
+constexpr size_t N = 5;
+struct RowFields {
+    const std::array<std::string_view, N>& names;
+    std::array<FlatValue, N> values;
+    std::array<bool, N> found{};
+
+    FlatValue* operator[](size_t i) { return found[i] ? &values[i] : nullptr; }
+
+    // The fast reader, or nlohmann for what it leaves.
+    bool Read(std::string_view json) {
+        switch (eng::JsonScan::ReadFlatObject(json, names, values, found)) {
+            case eng::JsonScan::FlatStatus::Ok: return true;
+            case eng::JsonScan::FlatStatus::Invalid: return false;
+            case eng::JsonScan::FlatStatus::Unsure: break;
         }
-        out.push_back({it.key(), std::move(v)});
+        found.fill(false);
+        auto j = nlohmann::json::parse(json, nullptr, false);
+        if (!j.is_object()) return false;
+        for (size_t i = 0; i < N; ++i) {
+            auto it = j.find(names[i]);
+            if (it == j.end()) continue;
+            FlatValue& v = values[i];
+            v = FlatValue{};
+            if (it->is_string()) {
+                v.kind = FlatValue::Kind::String;
+                v.text = it->get<std::string>();
+            } else if (it->is_number_integer() && !it->is_number_unsigned()) {
+                v.kind = FlatValue::Kind::Integer;
+                v.number = it->get<int64_t>();
+            } else if (it->is_number_unsigned() && it->get<uint64_t>() <= static_cast<uint64_t>(std::numeric_limits<int64_t>::max())) {
+                v.kind = FlatValue::Kind::Integer;
+                v.number = static_cast<int64_t>(it->get<uint64_t>());
+            }
+            found[i] = true;
+        }
+        return true;
     }
-    return true;
-}
+};
 
-const FlatValue* Find(const std::vector<FlatField>& fields, std::string_view name) {
-    for (const FlatField& f : fields)
-        if (f.name == name) return &f.value;
-    return nullptr;
-}
-
-// A text field: a string, or a whole number written as its digits.
-bool Text(const std::vector<FlatField>& fields, std::string_view name, std::string& out) {
-    const FlatValue* v = Find(fields, name);
+// A text field: a string, or a whole number written as its digits. The string is taken.
+bool Text(FlatValue* v, std::string& out) {
     if (!v) return false;
-    if (v->kind == FlatValue::Kind::String) out = v->text;
+    if (v->kind == FlatValue::Kind::String) out = std::move(v->text);
     else if (v->kind == FlatValue::Kind::Integer) out = std::to_string(v->number);
     else return false;
     return true;
 }
 
 // A count: a whole number within 32 bits, or a text holding one.
-bool Count(const std::vector<FlatField>& fields, std::string_view name, int& out) {
-    const FlatValue* v = Find(fields, name);
+bool Count(const FlatValue* v, int& out) {
     if (!v) return false;
     int64_t n = 0;
     if (v->kind == FlatValue::Kind::Integer) {
@@ -85,19 +91,42 @@ bool Count(const std::vector<FlatField>& fields, std::string_view name, int& out
     return true;
 }
 
-thread_local std::vector<FlatField> t_fields;
+constexpr std::array<std::string_view, 5> kScoreFields{"Id", "Name", "Crown", "Star", "Level"};
+constexpr std::array<std::string_view, 5> kOnlineFields{"Name", "UserID", "Win", "Lose", "Level"};
+thread_local RowFields t_score{kScoreFields, {}, {}};
+thread_local RowFields t_online{kOnlineFields, {}, {}};
+
+// Rows from this many on are read in slices on a few threads: a board of a hundred thousand rows
+// then takes a few milliseconds instead of tens.
+constexpr size_t kRowsPerSlice = 20000;
+constexpr size_t kMaxSlices = 4;
 
 template <typename Row, typename Read>
 std::vector<Row> FromSnapshot(const eng::DbSnapshot& snapshot, Read read, const char* what) {
-    std::vector<Row> rows;
-    rows.reserve(snapshot.children.size());
-    size_t skipped = 0;
-    for (auto it = snapshot.children.rbegin(); it != snapshot.children.rend(); ++it) {
-        Row row;
-        if (read(it->rawJson, row)) rows.push_back(std::move(row));
-        else ++skipped;
+    const auto& children = snapshot.children;
+    const size_t n = children.size();
+    // Row i is child n-1-i: the snapshot comes fewest first.
+    std::vector<Row> rows(n);
+    std::vector<char> good(n);
+    const size_t slices = std::clamp<size_t>(n / kRowsPerSlice, 1, kMaxSlices);
+    auto readSlice = [&](size_t slice) {
+        for (size_t i = n * slice / slices; i < n * (slice + 1) / slices; ++i)
+            good[i] = read(children[n - 1 - i].rawJson, rows[i]);
+    };
+    std::vector<std::thread> helpers;
+    for (size_t slice = 1; slice < slices; ++slice) helpers.emplace_back(readSlice, slice);
+    readSlice(0);
+    for (auto& t : helpers) t.join();
+    size_t kept = 0;
+    for (size_t i = 0; i < n; ++i)
+        if (good[i]) {
+            if (kept != i) rows[kept] = std::move(rows[i]);
+            ++kept;
+        }
+    if (kept < n) {
+        rows.resize(kept);
+        eng::Log::Warning(std::string("[Leaderboard] ") + std::to_string(n - kept) + " malformed " + what + " rows skipped");
     }
-    if (skipped) eng::Log::Warning(std::string("[Leaderboard] ") + std::to_string(skipped) + " malformed " + what + " rows skipped");
     return rows;
 }
 
@@ -131,17 +160,17 @@ void AppendInt(std::string& out, int v) {
 }  // namespace
 
 bool ReadScore(std::string_view json, UserScore& out) {
-    std::vector<FlatField>& f = t_fields;
-    if (!Fields(json, f)) return false;
-    return Text(f, "Id", out.Id) && Text(f, "Name", out.Name) && Count(f, "Crown", out.Crown) &&
-           Count(f, "Star", out.Star) && Count(f, "Level", out.Level);
+    RowFields& f = t_score;
+    if (!f.Read(json)) return false;
+    return Count(f[2], out.Crown) && Count(f[3], out.Star) && Count(f[4], out.Level) && Text(f[0], out.Id) &&
+           Text(f[1], out.Name);
 }
 
 bool ReadOnline(std::string_view json, UserLeaderboardOnlineDataModel& out) {
-    std::vector<FlatField>& f = t_fields;
-    if (!Fields(json, f)) return false;
-    return Text(f, "Name", out.Name) && Text(f, "UserID", out.UserID) && Count(f, "Win", out.Win) &&
-           Count(f, "Lose", out.Lose) && Count(f, "Level", out.Level);
+    RowFields& f = t_online;
+    if (!f.Read(json)) return false;
+    return Count(f[2], out.Win) && Count(f[3], out.Lose) && Count(f[4], out.Level) && Text(f[0], out.Name) &&
+           Text(f[1], out.UserID);
 }
 
 std::vector<UserScore> ScoresFromSnapshot(const eng::DbSnapshot& snapshot) {
@@ -384,8 +413,8 @@ void LeaderboardStore::ParseScores(std::shared_ptr<const eng::DbSnapshot> snapsh
     Worker().Post([snapshot = std::move(snapshot), done]() mutable {
         ScoreRows rows = std::make_shared<const std::vector<UserScore>>(
             snapshot ? LeaderboardRows::ScoresFromSnapshot(*snapshot) : std::vector<UserScore>{});
-        snapshot.reset();  // a big snapshot is freed here, not on the main thread
         eng::Dispatcher::Enqueue([done, rows] { done(rows); });
+        snapshot.reset();  // a big snapshot is freed here, after the rows are on their way, not on the main thread
     });
 }
 
@@ -393,8 +422,8 @@ void LeaderboardStore::ParseOnline(std::shared_ptr<const eng::DbSnapshot> snapsh
     Worker().Post([snapshot = std::move(snapshot), done]() mutable {
         OnlineRows rows = std::make_shared<const std::vector<UserLeaderboardOnlineDataModel>>(
             snapshot ? LeaderboardRows::OnlineFromSnapshot(*snapshot) : std::vector<UserLeaderboardOnlineDataModel>{});
-        snapshot.reset();
         eng::Dispatcher::Enqueue([done, rows] { done(rows); });
+        snapshot.reset();
     });
 }
 

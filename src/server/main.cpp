@@ -2,6 +2,7 @@
 // registered with TAMBREL_SERVER_MODULE; all shared state in Redis, so any number of these
 // processes can serve the same players and a restart loses nothing.
 #include <httplib.h>
+#include <malloc.h>
 #include <pthread.h>
 #include <signal.h>
 #include <sodium.h>
@@ -33,6 +34,11 @@ bool WaitForRedis(RedisPool& pool) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // A big answer (a leaderboard of ten megabytes) passes through a few buffers of its size. Left
+    // to mmap, each is mapped afresh and faulted in page by page on every request, which takes
+    // longer than the copies themselves; from the heap, a request thread reuses what it freed.
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, 128 << 20);
     if (sodium_init() < 0) {
         ServerLog::Error("libsodium could not start");
         return 1;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
+#include <set>
 
 #include "../support/CaseNames.h"
 #include "platform/storage/JsonScan.h"
@@ -45,6 +46,34 @@ TEST(LeaderboardRows, EqualCrownsComeByIdAscending) {
     for (auto& r : LeaderboardRows::ScoresFromSnapshot(Snapshot({Row("e", 5), Row("d", 9), Row("c", 5), Row("b", 1), Row("a", 5)})))
         ids.push_back(r.Id);
     EXPECT_EQ(ids, (std::vector<std::string>{"d", "a", "c", "e", "b"}));
+}
+
+TEST(LeaderboardRows, ABigBoardReadInSlicesKeepsOrderAndSkipsOnlyTheMalformed) {
+    // Big enough to be read on several threads; malformed rows sit at the slices' edges.
+    constexpr int n = 90001;
+    const std::set<int> malformed{0, 22499, 22500, 45000, 67500, 67501, n - 1};
+    std::vector<std::string> texts;
+    std::vector<std::pair<int, std::string>> expected;  // crown, id
+    for (int i = 0; i < n; ++i) {
+        char id[16];
+        std::snprintf(id, sizeof id, "k%06d", i);
+        if (malformed.count(i)) {
+            texts.push_back(R"({"Id":"x","Crown":1})");
+            continue;
+        }
+        texts.push_back(Row(id, i / 7));
+        expected.emplace_back(i / 7, id);
+    }
+    std::sort(expected.begin(), expected.end(), [](const auto& a, const auto& b) {
+        return a.first != b.first ? a.first > b.first : a.second < b.second;
+    });
+    auto rows = LeaderboardRows::ScoresFromSnapshot(Snapshot(texts));
+    ASSERT_EQ(rows.size(), expected.size());
+    for (size_t i = 0; i < rows.size(); ++i) {
+        ASSERT_EQ(rows[i].Crown, expected[i].first) << "row " << i;
+        ASSERT_EQ(rows[i].Id, expected[i].second) << "row " << i;
+        ASSERT_EQ(rows[i].Name, "N" + expected[i].second) << "row " << i;
+    }
 }
 
 struct MalformedCase {
@@ -156,6 +185,21 @@ TEST_P(FlatObject, AgreesWithTheDocumentParser) {
     std::vector<eng::JsonScan::FlatField> fields;
     const auto status = eng::JsonScan::ReadFlatObject(GetParam().json, fields);
     EXPECT_EQ(status, GetParam().status);
+    // Reading only named members says the same and keeps the same last values.
+    const std::array<std::string_view, 2> names{"a", "zz"};
+    std::array<eng::JsonScan::FlatValue, 2> values;
+    std::array<bool, 2> found{};
+    EXPECT_EQ(eng::JsonScan::ReadFlatObject(GetParam().json, names, values, found), status);
+    if (status == eng::JsonScan::FlatStatus::Ok) {
+        auto a = std::find_if(fields.begin(), fields.end(), [](const auto& f) { return f.name == "a"; });
+        ASSERT_EQ(found[0], a != fields.end());
+        if (found[0]) {
+            EXPECT_EQ(values[0].kind, a->value.kind);
+            EXPECT_EQ(values[0].text, a->value.text);
+            EXPECT_EQ(values[0].number, a->value.number);
+        }
+        EXPECT_FALSE(found[1]);
+    }
     auto j = nlohmann::json::parse(GetParam().json, nullptr, false);
     if (status == eng::JsonScan::FlatStatus::Invalid) {
         EXPECT_FALSE(j.is_object());

@@ -87,8 +87,7 @@ struct HttpClient::Impl {
     std::thread worker;
 
     Impl() {
-        static std::once_flag once;
-        std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+        CurlGlobalInit();
         multi = curl_multi_init();
         worker = std::thread([this] { Run(); });
     }
@@ -440,6 +439,11 @@ std::shared_ptr<HttpRequest> HttpClient::Get(const std::string& url, CompleteFn 
         curl_multi_wakeup(impl_->multi);
     }
     return std::make_shared<HttpRequest>(s);
+}
+
+void CurlGlobalInit() {
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
 std::string UrlEncodePathSegment(std::string_view segment) {

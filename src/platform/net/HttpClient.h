@@ -110,6 +110,8 @@ private:
 std::string UrlEncodePathSegment(std::string_view segment);
 // The same for each segment of a path; the "/" separators stay.
 std::string UrlEncodePath(std::string_view path);
+// libcurl's process-wide set-up, once, for every user of libcurl in the game.
+void CurlGlobalInit();
 // "file://" URL of an absolute local path.
 std::string FileUrl(std::string_view absolutePath);
 

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace eng {
@@ -53,6 +54,9 @@ public:
 
 // The embedded database: one SQLite file; the access rules see `uid()` as the signed-in player.
 std::unique_ptr<RealtimeDatabase> MakeSqliteDatabase(const std::string& file, std::function<std::string()> uid);
+// An ordered answer of the shared server, {"exists": b, "children": [{"key": k, "value": v}, ...]},
+// read by spans: each row's value stays text for its reader. False when it is not of that shape.
+bool ReadOrderedAnswer(std::string_view body, DbSnapshot& out);
 // The shared server's database; `token()` gives the signed-in player's access token ("" for none).
 std::unique_ptr<RealtimeDatabase> MakeRemoteDatabase(const std::string& serverUrl, std::function<std::string()> token);
 

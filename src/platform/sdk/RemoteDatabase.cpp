@@ -35,39 +35,78 @@ DbResult FromReply(const ServerReply& reply) {
 // The largest ordered answer read: some 300,000 leaderboard rows.
 constexpr size_t kMaxOrderedAnswer = 48u << 20;
 
-// An ordered answer {"exists": b, "children": [{"key": k, "value": v}, ...]} read by spans: each
-// row's value stays text for its reader. False when the answer is not of that shape.
-bool ReadOrdered(std::string_view body, DbSnapshot& out) {
-    out = DbSnapshot{};
-    bool sawChildren = false;
-    bool ok = JsonScan::ForEachMember(body, [&](const std::string& name, std::string_view value) {
-        if (name == "exists") {
-            out.exists = value == "true";
+}  // namespace
+
+namespace {
+
+// Walks the members of the object at pos, in place: member(name, pos) reads the value at pos and
+// moves past it. False when it is not an object or a member says no.
+template <class Member>
+bool WalkObject(std::string_view s, size_t& pos, Member member) {
+    thread_local std::string scratch;
+    return JsonScan::WalkListAt(s, pos, '{', '}', [&](size_t& at) {
+        std::string_view name;
+        if (!JsonScan::ReadString(s, at, scratch, name)) return false;
+        JsonScan::SkipSpace(s, at);
+        if (at >= s.size() || s[at] != ':') return false;
+        ++at;
+        JsonScan::SkipSpace(s, at);
+        return at < s.size() && member(name, at);
+    });
+}
+
+// One child {"key": k, "value": v} at pos, read in place. Kept is false for an element of another
+// shape, which is left out; false when the text is malformed.
+bool ReadChild(std::string_view s, size_t& pos, DbSnapshot& child, bool& kept) {
+    kept = false;
+    if (s[pos] != '{') return JsonScan::SkipValue(s, pos);
+    child.exists = true;
+    child.rawJson = "null";
+    return WalkObject(s, pos, [&](std::string_view name, size_t& at) {
+        const size_t start = at;
+        if (name == "key" && s[at] == '"' && JsonScan::ReadString(s, at, child.key)) {
+            kept = true;
             return true;
         }
-        if (name != "children") return true;
+        at = start;
+        if (!JsonScan::SkipValue(s, at)) return false;
+        if (name == "key") kept = false;
+        else if (name == "value") child.rawJson.assign(s.substr(start, at - start));
+        return true;
+    });
+}
+
+}  // namespace
+
+bool ReadOrderedAnswer(std::string_view body, DbSnapshot& out) {
+    out = DbSnapshot{};
+    bool sawChildren = false;
+    size_t pos = 0;
+    const bool ok = WalkObject(body, pos, [&](std::string_view name, size_t& at) {
+        const size_t start = at;
+        if (name != "children") {
+            if (!JsonScan::SkipValue(body, at)) return false;
+            if (name == "exists") out.exists = body.substr(start, at - start) == "true";
+            return true;
+        }
+        // The rows are read where they stand: one pass over a text of many megabytes. A
+        // leaderboard row takes about a hundred bytes of it.
         sawChildren = true;
         out.children.clear();
-        return JsonScan::ForEachElement(value, [&](std::string_view element) {
-            DbSnapshot child;
-            child.exists = true;
-            child.rawJson = "null";
-            bool hasKey = false;
-            bool fine = JsonScan::ForEachMember(element, [&](const std::string& field, std::string_view v) {
-                if (field == "key") {
-                    size_t pos = 0;
-                    hasKey = !v.empty() && v[0] == '"' && JsonScan::ReadString(v, pos, child.key);
-                } else if (field == "value") {
-                    child.rawJson.assign(v);
-                }
-                return true;
-            });
-            if (fine && hasKey) out.children.push_back(std::move(child));
-            return true;  // a child of another shape is left out, as the document reading does
+        out.children.reserve(body.size() / 128);
+        DbSnapshot child;
+        return JsonScan::WalkListAt(body, at, '[', ']', [&](size_t& item) {
+            bool kept = false;
+            if (!ReadChild(body, item, child, kept)) return false;
+            if (kept) out.children.push_back(std::move(child));
+            return true;
         });
     });
-    return ok && sawChildren;
+    JsonScan::SkipSpace(body, pos);
+    return ok && pos == body.size() && sawChildren;
 }
+
+namespace {
 
 class RemoteDatabase : public RealtimeDatabase {
 public:
@@ -101,7 +140,7 @@ public:
                 outcome.error = reply.error;
                 outcome.code = reply.status;
                 snapshot.reset();
-            } else if (ReadOrdered(reply.raw, *snapshot)) {
+            } else if (ReadOrderedAnswer(reply.raw, *snapshot)) {
                 outcome.status = DbStatus::Completed;
             } else {
                 // Not the usual shape: the document reading decides.

@@ -1,5 +1,8 @@
 #include "platform/storage/JsonScan.h"
 
+#include <algorithm>
+#include <array>
+
 #include "platform/render/Font.h"
 
 namespace eng::JsonScan {
@@ -26,30 +29,43 @@ bool ReadHex4(std::string_view s, size_t pos, unsigned& out) {
     return true;
 }
 
+// Byte classes for the scanning loops, so that a run of ordinary bytes costs one lookup a byte.
+enum : uint8_t { kQuote = 1, kBackslash = 2, kControl = 4, kHigh = 8, kOpen = 16, kClose = 32 };
+constexpr std::array<uint8_t, 256> MakeClasses() {
+    std::array<uint8_t, 256> t{};
+    for (int c = 0; c < 0x20; ++c) t[c] = kControl;
+    for (int c = 0x80; c < 0x100; ++c) t[c] = kHigh;
+    t['"'] = kQuote;
+    t['\\'] = kBackslash;
+    t['{'] = t['['] = kOpen;
+    t['}'] = t[']'] = kClose;
+    return t;
+}
+constexpr std::array<uint8_t, 256> kClass = MakeClasses();
+inline uint8_t ClassOf(char c) { return kClass[static_cast<unsigned char>(c)]; }
+
 // Decodes the string at pos; nonAscii is set when a raw byte of 0x80 or more was seen.
 bool DecodeString(std::string_view s, size_t& pos, std::string& out, bool& nonAscii) {
     out.clear();
     if (pos >= s.size() || s[pos] != '"') return false;
     ++pos;
     while (pos < s.size()) {
+        // Copy the run of plain bytes at once.
+        size_t end = pos;
+        while (end < s.size() && !(ClassOf(s[end]) & (kQuote | kBackslash | kControl | kHigh))) ++end;
+        out.append(s.data() + pos, end - pos);
+        pos = end;
+        if (pos >= s.size()) return false;
         const unsigned char c = static_cast<unsigned char>(s[pos]);
         if (c == '"') {
             ++pos;
             return true;
         }
         if (c < 0x20) return false;
-        if (c >= 0x80) nonAscii = true;
-        if (c != '\\') {
-            // Copy the run of plain bytes at once.
-            size_t end = pos + 1;
-            while (end < s.size()) {
-                const unsigned char d = static_cast<unsigned char>(s[end]);
-                if (d == '"' || d == '\\' || d < 0x20) break;
-                if (d >= 0x80) nonAscii = true;
-                ++end;
-            }
-            out.append(s.substr(pos, end - pos));
-            pos = end;
+        if (c >= 0x80) {
+            nonAscii = true;
+            out += static_cast<char>(c);
+            ++pos;
             continue;
         }
         if (pos + 1 >= s.size()) return false;
@@ -85,16 +101,36 @@ bool DecodeString(std::string_view s, size_t& pos, std::string& out, bool& nonAs
     return false;
 }
 
+// The string at pos as a view: into `s` itself when it holds no escape and no byte of 0x80 or
+// more (most names and values), else decoded into `scratch`.
+bool ViewString(std::string_view s, size_t& pos, std::string& scratch, std::string_view& out, bool& nonAscii) {
+    if (pos >= s.size() || s[pos] != '"') return false;
+    size_t end = pos + 1;
+    while (end < s.size() && !(ClassOf(s[end]) & (kQuote | kBackslash | kControl | kHigh))) ++end;
+    if (end < s.size() && s[end] == '"') {
+        out = s.substr(pos + 1, end - pos - 1);
+        pos = end + 1;
+        return true;
+    }
+    if (!DecodeString(s, pos, scratch, nonAscii)) return false;
+    out = scratch;
+    return true;
+}
+
 bool SkipString(std::string_view s, size_t& pos) {
     ++pos;  // the opening quote
     while (pos < s.size()) {
-        const unsigned char c = static_cast<unsigned char>(s[pos]);
-        if (c == '"') {
+        const uint8_t k = ClassOf(s[pos]);
+        if (!(k & (kQuote | kBackslash | kControl))) {
+            ++pos;
+            continue;
+        }
+        if (k & kQuote) {
             ++pos;
             return true;
         }
-        if (c < 0x20) return false;
-        pos += c == '\\' ? 2 : 1;
+        if (k & kControl) return false;
+        pos += 2;
     }
     return false;
 }
@@ -120,15 +156,20 @@ bool SkipValue(std::string_view s, size_t& pos) {
         char open[kMaxDepth];
         int depth = 0;
         while (pos < s.size()) {
+            const uint8_t k = ClassOf(s[pos]);
+            if (!(k & (kQuote | kOpen | kClose))) {
+                ++pos;
+                continue;
+            }
             const char ch = s[pos];
-            if (ch == '"') {
+            if (k & kQuote) {
                 if (!SkipString(s, pos)) return false;
                 continue;
             }
-            if (ch == '{' || ch == '[') {
+            if (k & kOpen) {
                 if (depth == kMaxDepth) return false;
                 open[depth++] = ch;
-            } else if (ch == '}' || ch == ']') {
+            } else {
                 if (depth == 0 || open[depth - 1] != (ch == '}' ? '{' : '[')) return false;
                 if (--depth == 0) {
                     ++pos;
@@ -150,34 +191,18 @@ bool ReadString(std::string_view s, size_t& pos, std::string& out) {
     return DecodeString(s, pos, out, nonAscii);
 }
 
+bool ReadString(std::string_view s, size_t& pos, std::string& scratch, std::string_view& out) {
+    bool nonAscii = false;
+    return ViewString(s, pos, scratch, out, nonAscii);
+}
+
 namespace {
 
-// Walks the items of one bracketed list between `open` and `close`, separated by commas, with
-// nothing after it; `item` reads one item at pos (and moves pos past it) or says no.
+// The list that `s` is, with nothing after it.
 template <class Item>
 bool WalkList(std::string_view s, char open, char close, Item item) {
     size_t pos = 0;
-    SkipSpace(s, pos);
-    if (pos >= s.size() || s[pos] != open) return false;
-    ++pos;
-    SkipSpace(s, pos);
-    if (pos < s.size() && s[pos] == close) {
-        ++pos;
-    } else {
-        while (true) {
-            SkipSpace(s, pos);
-            if (!item(pos)) return false;
-            SkipSpace(s, pos);
-            if (pos >= s.size()) return false;
-            if (s[pos] == ',') {
-                ++pos;
-                continue;
-            }
-            if (s[pos] != close) return false;
-            ++pos;
-            break;
-        }
-    }
+    if (!WalkListAt(s, pos, open, close, item)) return false;
     SkipSpace(s, pos);
     return pos == s.size();
 }
@@ -204,8 +229,12 @@ bool ForEachMember(std::string_view s, const std::function<bool(const std::strin
     });
 }
 
-FlatStatus ReadFlatObject(std::string_view s, std::vector<FlatField>& out) {
-    out.clear();
+namespace {
+
+// The flat-object reading; each member's name and value go to field(name, value), which may take
+// the value's contents. What it was given counts only when the reading ends Ok.
+template <class Field>
+FlatStatus ReadFlat(std::string_view s, Field field) {
     size_t pos = 0;
     // nlohmann skips a byte-order mark and stops at a NUL byte; leave such texts to it.
     if (s.substr(0, 3) == "\xEF\xBB\xBF" || s.find('\0') != std::string_view::npos) return FlatStatus::Unsure;
@@ -213,7 +242,9 @@ FlatStatus ReadFlatObject(std::string_view s, std::vector<FlatField>& out) {
     if (pos >= s.size() || s[pos] != '{') return FlatStatus::Invalid;
     ++pos;
     SkipSpace(s, pos);
-    std::string name;
+    thread_local std::string scratch;
+    thread_local FlatValue value;
+    std::string_view name;
     bool nonAscii = false;
     if (pos < s.size() && s[pos] == '}') {
         ++pos;
@@ -221,17 +252,21 @@ FlatStatus ReadFlatObject(std::string_view s, std::vector<FlatField>& out) {
         while (true) {
             SkipSpace(s, pos);
             if (pos >= s.size() || s[pos] != '"') return FlatStatus::Invalid;
-            if (!DecodeString(s, pos, name, nonAscii)) return FlatStatus::Invalid;
+            if (!ViewString(s, pos, scratch, name, nonAscii)) return FlatStatus::Invalid;
             SkipSpace(s, pos);
             if (pos >= s.size() || s[pos] != ':') return FlatStatus::Invalid;
             ++pos;
             SkipSpace(s, pos);
             if (pos >= s.size()) return FlatStatus::Invalid;
-            FlatValue value;
+            value.kind = FlatValue::Kind::Other;
+            value.number = 0;
+            value.text.clear();
             const char c = s[pos];
             if (c == '"') {
                 value.kind = FlatValue::Kind::String;
-                if (!DecodeString(s, pos, value.text, nonAscii)) return FlatStatus::Invalid;
+                std::string_view text;
+                if (!ViewString(s, pos, value.text, text, nonAscii)) return FlatStatus::Invalid;
+                if (text.data() != value.text.data()) value.text.assign(text);
             } else if (c == '-' || (c >= '0' && c <= '9')) {
                 const bool negative = c == '-';
                 if (negative) ++pos;
@@ -254,14 +289,7 @@ FlatStatus ReadFlatObject(std::string_view s, std::vector<FlatField>& out) {
                 return FlatStatus::Invalid;
             }
             if (nonAscii) return FlatStatus::Unsure;
-            bool replaced = false;
-            for (FlatField& f : out)
-                if (f.name == name) {
-                    f.value = std::move(value);
-                    replaced = true;
-                    break;
-                }
-            if (!replaced) out.push_back({name, std::move(value)});
+            field(name, value);
             SkipSpace(s, pos);
             if (pos >= s.size()) return FlatStatus::Invalid;
             if (s[pos] == ',') {
@@ -275,6 +303,34 @@ FlatStatus ReadFlatObject(std::string_view s, std::vector<FlatField>& out) {
     }
     SkipSpace(s, pos);
     return pos == s.size() ? FlatStatus::Ok : FlatStatus::Invalid;
+}
+
+}  // namespace
+
+FlatStatus ReadFlatObject(std::string_view s, std::vector<FlatField>& out) {
+    out.clear();
+    return ReadFlat(s, [&](std::string_view name, FlatValue& value) {
+        for (FlatField& f : out)
+            if (f.name == name) {
+                f.value = std::move(value);
+                return;
+            }
+        out.push_back({std::string(name), std::move(value)});
+    });
+}
+
+FlatStatus ReadFlatObject(std::string_view s, std::span<const std::string_view> names, std::span<FlatValue> values,
+                          std::span<bool> found) {
+    std::fill(found.begin(), found.end(), false);
+    return ReadFlat(s, [&](std::string_view name, FlatValue& value) {
+        for (size_t i = 0; i < names.size(); ++i)
+            if (names[i] == name) {
+                // Swapped, so that the text buffers go round instead of being made anew per row.
+                std::swap(values[i], value);
+                found[i] = true;
+                return;
+            }
+    });
 }
 
 void AppendQuoted(std::string& out, std::string_view text) {

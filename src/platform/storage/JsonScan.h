@@ -11,6 +11,7 @@
 // document parser (Unsure), so that the fast path never changes a result.
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,6 +26,34 @@ void SkipSpace(std::string_view s, size_t& pos);
 bool SkipValue(std::string_view s, size_t& pos);
 // Decodes the JSON string at pos (pos on its quote) and moves past it. False when malformed.
 bool ReadString(std::string_view s, size_t& pos, std::string& out);
+// The same string as a view: into `s` where it holds no escape, else decoded into `scratch`.
+bool ReadString(std::string_view s, size_t& pos, std::string& scratch, std::string_view& out);
+
+// Walks the bracketed list at pos (whitespace before it allowed), between `open` and `close`, its
+// items separated by commas, and moves pos past it: item(pos) reads one item at pos and moves
+// past it, or says no. A text of many megabytes is read where it stands, in one pass.
+template <class Item>
+bool WalkListAt(std::string_view s, size_t& pos, char open, char close, Item item) {
+    SkipSpace(s, pos);
+    if (pos >= s.size() || s[pos] != open) return false;
+    ++pos;
+    SkipSpace(s, pos);
+    if (pos < s.size() && s[pos] == close) {
+        ++pos;
+        return true;
+    }
+    while (true) {
+        SkipSpace(s, pos);
+        if (pos >= s.size() || !item(pos)) return false;
+        SkipSpace(s, pos);
+        if (pos >= s.size()) return false;
+        if (s[pos] == close) {
+            ++pos;
+            return true;
+        }
+        if (s[pos++] != ',') return false;
+    }
+}
 
 // Calls each(elementSpan) for every element of the array that `s` is (surrounding whitespace
 // allowed). False when `s` is not an array or each returns false.
@@ -49,6 +78,10 @@ enum class FlatStatus { Ok, Invalid, Unsure };
 // JSON (nlohmann rejects it too). Unsure: possibly valid, but beyond this reader. A name seen
 // twice keeps its last value, as nlohmann does.
 FlatStatus ReadFlatObject(std::string_view s, std::vector<FlatField>& out);
+// The same reading, keeping only the members named: values[i] and found[i] are the last value of
+// names[i] and whether there was one. The other members are checked and dropped.
+FlatStatus ReadFlatObject(std::string_view s, std::span<const std::string_view> names, std::span<FlatValue> values,
+                          std::span<bool> found);
 
 // The JSON text of a string (quoted, escaped). The bytes are written as they are: the input must
 // be UTF-8.
