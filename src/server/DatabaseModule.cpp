@@ -208,8 +208,10 @@ private:
                                            {"SET", stampKey, generation, "EX", kAnswerSeconds},
                                            {"SET", answerKey, body, "EX", kAnswerSeconds},
                                            {"EXEC"}});
-            if (stored.back().type != RedisReply::Type::Array && !stored.back().IsNil())
+            if (stored.back().type != RedisReply::Type::Array && !stored.back().IsNil()) {
                 ServerLog::Error("the ordered answer of " + path + " was not kept: " + stored.back().str);
+                c->Command({"UNWATCH"});  // the connection goes back to the pool clean
+            }
         } catch (const std::exception& e) {
             ServerLog::Error("the ordered answer of " + path + " was not kept: " + e.what());
         }
