@@ -40,7 +40,9 @@ void CloseOverlay() {
 
 std::string FacebookController::AvatarPath() { return (eng::DataFolder::Path() / "avatar.png").string(); }
 
-bool FacebookController::IsInitialized() const { return Provider().IsInitialized(); }
+// The provider turns ready on its worker before its callback reaches the main thread; a login
+// made in between would be taken by Ready() for one kept from an earlier run.
+bool FacebookController::IsInitialized() const { return ready_ && Provider().IsInitialized(); }
 bool FacebookController::IsLogged() const { return Provider().IsLoggedIn(); }
 
 void FacebookController::Initialize() {
@@ -77,6 +79,7 @@ void FacebookController::InitCallback(bool ready) {
 }
 
 void FacebookController::Ready() {
+    ready_ = true;
     const bool logged = Provider().IsLoggedIn();
     eng::Log::Info(std::string("FB.IsLoggednIn ") + (logged ? "True" : "False"));
     s_userID = logged ? Provider().UserId() : "";

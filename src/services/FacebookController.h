@@ -25,6 +25,7 @@ public:
     eng::SpritePtr UserAvatar;
 
     void Initialize();
+    // The provider is ready and this controller has taken in what it found (a kept login).
     bool IsInitialized() const;
     bool IsLogged() const;
 
@@ -77,6 +78,7 @@ private:
 
     static inline std::string s_userID;
     bool listening_ = false;
+    bool ready_ = false;  // Ready() has run
 };
 
 }  // namespace Velmoor::Tambrel

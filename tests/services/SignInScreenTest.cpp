@@ -112,6 +112,22 @@ struct SignInScreen : account_test::AccountFixture<home_test::HomeFixture> {
     bool Logged(const std::string& fragment) const { return log.Contains(fragment); }
 };
 
+TEST_F(SignInScreen, TheSocialSideIsReadyOnlyOnceTheGameHasTakenInWhatItsStartFound) {
+    // The provider turns ready on its worker before its answer reaches the main thread. A login
+    // made in between was taken for one kept from an earlier run, and the game reloaded its home
+    // screen under the player.
+    tambrel_test::ServerStack stack;
+    eng::OnlineServices::SetServerUrl(stack.Url(0));
+    FacebookController::Instance()->Initialize();
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!eng::OnlineServices::Social().IsInitialized() && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_TRUE(eng::OnlineServices::Social().IsInitialized());
+    EXPECT_FALSE(FacebookController::Instance()->IsInitialized());
+    ASSERT_TRUE(Wait([] { return FacebookController::Instance()->IsInitialized(); }));
+    EXPECT_FALSE(FacebookController::Instance()->IsLogged());
+}
+
 TEST_F(SignInScreen, SignUpSignOutThenAWrongPasswordStaysSignedOutAndTheRightOneSignsIn) {
     tambrel_test::ServerStack stack;
     Start(stack.Url(0));
