@@ -7,6 +7,7 @@
 
 #include <ctime>
 #include <mutex>
+#include <optional>
 #include <nlohmann/json.hpp>
 
 #include "platform/engine/Dispatcher.h"
@@ -84,11 +85,13 @@ public:
                 if (fresh) me = client_.Call("GET", "/v1/accounts/me", "", token);
                 if (fresh && me.Ok()) {
                     std::lock_guard<std::mutex> lock(mutex_);
+                    ++serial_;
                     uid_ = JsonText(session, "uid");
                     name_ = me.body.value("name", "");
                     token_ = token;
                     refresh_ = refresh;
                     guest_ = guest;
+                    expiresAt_ = expiresAt;
                 } else if (!fresh || me.status == 401) {
                     const bool canRefresh = !refresh.empty(), canGuest = guest && !secret.empty();
                     ServerReply r;
@@ -140,6 +143,7 @@ public:
     }
     std::string AccessToken() const override {
         std::lock_guard<std::mutex> lock(mutex_);
+        RenewIfDue();
         return token_;
     }
 
@@ -188,6 +192,8 @@ public:
             refresh = std::move(refresh_);
             refresh_.clear();
             guest_ = false;
+            expiresAt_ = 0;
+            ++serial_;
         }
         SaveStore::DeleteKey(SessionKey);
         // The server forgets the refresh credential too, so a copy of the store cannot sign in.
@@ -236,15 +242,19 @@ public:
 private:
     // A token answer (login, guest, refresh) becomes the session: held here, and as the text to
     // keep in the encrypted store in `*stored`.
-    bool TakeSession(const ServerReply& r, bool guest, std::string* stored) {
+    // With `onlyIfSerial`, only while the session is still the one of that serial.
+    bool TakeSession(const ServerReply& r, bool guest, std::string* stored, std::optional<uint64_t> onlyIfSerial = std::nullopt) {
         if (!r.Ok() || !r.body.is_object() || JsonText(r.body, "token").empty()) return false;
         std::lock_guard<std::mutex> lock(mutex_);
+        if (onlyIfSerial && *onlyIfSerial != serial_) return false;
+        ++serial_;
         uid_ = JsonText(r.body, "uid");
         name_ = JsonText(r.body, "name");
         token_ = JsonText(r.body, "token");
         refresh_ = JsonText(r.body, "refresh");
         guest_ = guest;
         const long long expiresAt = JsonInt(r.body, "expiresAt");
+        expiresAt_ = expiresAt;
         *stored = nlohmann::json{{"uid", uid_}, {"token", token_}, {"refresh", refresh_}, {"expiresAt", expiresAt},
                                  {"guest", guest_}}
                       .dump();
@@ -261,6 +271,7 @@ private:
     // A token with less than this many seconds left is renewed at start rather than used, so that
     // a run (even a long one) seldom outlives its token.
     static constexpr long long RenewAhead = 6 * 3600;
+    static constexpr long long RenewSpacing = 60;
 
     void Call(const std::string& method, const std::string& path, const std::string& body,
               std::function<void(const ServerReply&)> done) {
@@ -271,11 +282,51 @@ private:
         });
     }
 
+    // A token close to its end is renewed in the background with the refresh credential, so that
+    // a long run keeps its server calls; the token in hand is used meanwhile. Tried at most once a
+    // minute; a session changed since (a login, a logout) is not overwritten by a late answer.
+    void RenewIfDue() const {
+        const long long now = static_cast<long long>(std::time(nullptr));
+        if (token_.empty() || refresh_.empty() || expiresAt_ == 0 || expiresAt_ - now > RenewAhead) return;
+        if (renewing_ || now - lastRenewal_ < RenewSpacing) return;
+        renewing_ = true;
+        lastRenewal_ = now;
+        auto* self = const_cast<ServerSocialProvider*>(this);
+        self->work_->Post([self, refresh = refresh_, guest = guest_, serial = serial_]() mutable {
+            std::string body = nlohmann::json{{"refresh", refresh}}.dump();
+            ServerReply r = self->client_.Call("POST", "/v1/accounts/refresh", body);
+            Wipe(body);
+            Wipe(refresh);
+            std::string saved;
+            const bool taken = self->TakeSession(r, guest, &saved, serial);
+            {
+                std::lock_guard<std::mutex> lock(self->mutex_);
+                self->renewing_ = false;
+            }
+            if (!taken && r.Ok() && r.body.is_object() && !JsonText(r.body, "refresh").empty()) {
+                // Logged out (or in again) meanwhile: the new credential is let go at once.
+                std::string orphan = nlohmann::json{{"refresh", JsonText(r.body, "refresh")}}.dump();
+                self->client_.Call("POST", "/v1/accounts/logout", orphan);
+                Wipe(orphan);
+            }
+            const std::string error = taken || r.Ok() ? "" : r.error;
+            Later([saved = std::move(saved), error]() mutable {
+                if (!saved.empty()) SaveStore::Save(SessionKey, saved);
+                Wipe(saved);
+                if (!error.empty()) Log::Warning("The sign-in could not be renewed now (" + error + "); it is tried again later");
+            });
+        });
+    }
+
     ServerClient client_;
     mutable std::mutex mutex_;
     bool initialized_ = false;
     std::string uid_, name_, token_, refresh_;
     bool guest_ = false;
+    long long expiresAt_ = 0;                 // of token_; 0 when unknown
+    mutable bool renewing_ = false;
+    mutable long long lastRenewal_ = 0;
+    uint64_t serial_ = 0;                     // moves with every new or ended session
     enum class Choice { None, Named, Guest };
     struct Credentials {
         std::string name, password;
