@@ -10,6 +10,9 @@
 #include <httplib.h>
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string_view>
@@ -17,6 +20,7 @@
 #include "rules/DbRules.h"
 #include "server/ServerContext.h"
 #include "server/ServerLog.h"
+#include "server/OrderedAnswer.h"
 #include "server/ServerModule.h"
 
 namespace Velmoor::Tambrel::Server {
@@ -38,6 +42,13 @@ std::string AnswerKey(const std::vector<std::string>& seg, const std::string& or
     for (size_t i = 1; i < seg.size(); ++i) key += "/" + seg[i];
     return key + "?" + orderBy;
 }
+// The rows written under a root, newest last, one entry per generation step: a row's key, or an
+// empty entry for a write that is not one row of an index (a kept answer is then built afresh).
+std::string ChangeLogKey(const std::string& root) { return "dbchg:{" + root + "}"; }
+constexpr const char* kChangeLogKeep = "-256";
+// A kept answer at most this many generations behind is patched rather than built afresh.
+constexpr long long kMaxPatchedWrites = 64;
+constexpr const char* kMaxPatchedFrom = "-64";
 // A kept answer that nobody reads goes after this many seconds.
 constexpr const char* kAnswerSeconds = "3600";
 
@@ -63,19 +74,6 @@ void SendText(httplib::Response& res, std::shared_ptr<const void> owner, std::st
         [owner, after = std::move(after)](bool) {
             if (after) after();
         });
-}
-
-// A key as a JSON string, byte for byte as nlohmann's dump writes it (invalid UTF-8 replaced):
-// row ids are plain printable ASCII and are quoted here directly, anything else by the library.
-void AppendJsonString(std::string& out, std::string_view s) {
-    for (unsigned char ch : s)
-        if (ch < 0x20 || ch >= 0x7F || ch == '"' || ch == '\\') {
-            out += nlohmann::json(std::string(s)).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-            return;
-        }
-    out += '"';
-    out += s;
-    out += '"';
 }
 
 nlohmann::json ParseStored(const std::string& text) {
@@ -134,11 +132,25 @@ private:
         const std::string genKey = GenerationKey(seg[0]);
         const std::string stampKey = AnswerKey(seg, orderBy, "gen");
         const std::string answerKey = AnswerKey(seg, orderBy, "text");
-        auto kept = std::make_shared<RedisRawReply>(std::move(ctx.Redis().PipelineRaw({{"MGET", genKey, stampKey, answerKey}})[0]));
-        const RedisView k = kept->View();
-        if (k.Size() != 3) throw RedisUnavailable("the kept answer could not be read");
+        // The same transaction reads the latest changes, should the kept answer be behind.
+        auto kept = std::make_shared<RedisRawReply>(std::move(
+            ctx.Redis()
+                .PipelineRaw({{"MULTI"},
+                              {"MGET", genKey, stampKey, answerKey},
+                              {"LRANGE", ChangeLogKey(seg[0]), kMaxPatchedFrom, "-1"},
+                              {"EXEC"}})
+                .back()));
+        const RedisView state = kept->View();
+        if (state.Size() != 2 || state[0].Size() != 3) throw RedisUnavailable("the kept answer could not be read");
+        const RedisView k = state[0];
         const std::string generation = k[0].IsString() ? std::string(k[0].Str()) : "0";
         if (k[1].IsString() && k[2].IsString() && k[1].Str() == generation) return SendText(res, kept, k[2].Str());
+        if (auto patched = Patch(ctx, seg, state, generation, path)) {
+            kept.reset();
+            return SendText(res, patched, *patched, [&ctx, patched, genKey, stampKey, answerKey, generation, path] {
+                KeepAnswer(ctx, genKey, stampKey, answerKey, generation, *patched, path);
+            });
+        }
         kept.reset();
         // The index, then the nodes by MGET: a script that walks a big index row by row holds
         // Redis several times longer. A row written between the two steps shows its new value; a
@@ -174,11 +186,7 @@ private:
                 const std::string_view node = chunk[j].Str();
                 if (node.empty()) continue;
                 if (count++) *body += ',';
-                *body += "{\"key\":";
-                AppendJsonString(*body, rows[c * kRowsPerFetch + j].Str());
-                *body += ",\"value\":";
-                *body += node;
-                *body += '}';
+                AppendOrderedEntry(*body, rows[c * kRowsPerFetch + j].Str(), node);
             }
         };
         if (!fetches.empty()) ctx.Redis().PipelineEach(fetches, append);
@@ -188,6 +196,101 @@ private:
         SendText(res, body, *body, [&ctx, body, genKey, stampKey, answerKey, generation, path] {
             KeepAnswer(ctx, genKey, stampKey, answerKey, generation, *body, path);
         });
+    }
+
+    // The kept answer brought up to `generation` when the writes since its stamp are few and
+    // each one row of this index: their old entries out, their rows as they stand now in, the
+    // rest copied. Null when the answer is to be built afresh; `state` is the MGET of the
+    // generation, stamp and kept text, and the latest changes, read at one instant.
+    static std::shared_ptr<std::string> Patch(ServerContext& ctx, const std::vector<std::string>& seg, RedisView state,
+                                              const std::string& generation, const std::string& path) {
+        const std::string_view child = seg.size() == 1 ? Rules::IndexedChild(seg[0]) : std::string_view();
+        const RedisView k = state[0];
+        const RedisView log = state[1];
+        long long now = 0, stamp = 0;
+        if (child.empty() || !k[1].IsString() || !k[2].IsString() || !ParseCount(generation, now) ||
+            !ParseCount(k[1].Str(), stamp))
+            return nullptr;
+        // One entry per generation step, so the last `behind` are the writes since the stamp; a
+        // shorter log holds writes it never saw.
+        const long long behind = now - stamp;
+        if (behind <= 0 || behind > kMaxPatchedWrites || static_cast<long long>(log.Size()) < behind) return nullptr;
+        std::vector<std::string_view> keys;
+        for (size_t i = log.Size() - static_cast<size_t>(behind); i < log.Size(); ++i) {
+            const std::string_view key = log[i].Str();
+            if (!log[i].IsString() || key.empty()) return nullptr;
+            if (std::find(keys.begin(), keys.end(), key) == keys.end()) keys.push_back(key);
+        }
+        // The changed rows at the generation the patched answer carries: a write since then
+        // fails the check and the answer is built afresh.
+        const std::string genKey = GenerationKey(seg[0]);
+        const std::string indexKey = IndexKey(seg[0]);
+        std::vector<std::string> nodeKeys;
+        nodeKeys.reserve(keys.size());
+        RedisArgs nodes{"MGET"}, scores{"ZMSCORE", indexKey};
+        for (auto key : keys) {
+            nodes.push_back(nodeKeys.emplace_back(NodeKey(seg) + "/" + std::string(key)));
+            scores.push_back(key);
+        }
+        auto atGeneration = [&](std::vector<RedisArgs> commands) {
+            const size_t replies = commands.size() + 1;
+            commands.insert(commands.begin(), {{"MULTI"}, {"GET", genKey}});
+            commands.push_back({"EXEC"});
+            RedisRawReply r = std::move(ctx.Redis().PipelineRaw(commands).back());
+            const RedisView v = r.View();
+            if (v.Size() != replies || v[0].Str() != generation) return RedisRawReply();
+            return r;
+        };
+        const RedisRawReply current = atGeneration({nodes, scores});
+        const RedisView rows = current.View()[1];
+        const RedisView found = current.View()[2];
+        if (rows.Size() != keys.size() || found.Size() != keys.size()) return nullptr;
+        std::vector<ChangedRow> changed;
+        for (size_t i = 0; i < keys.size(); ++i) {
+            ChangedRow row{keys[i], rows[i].Str(), std::nullopt};
+            if (found[i].IsString()) {
+                double score = 0;
+                if (!ParseScore(found[i].Str(), score)) return nullptr;
+                row.score = score;
+            } else if (found[i].Type() != RedisReply::Type::Nil) {
+                return nullptr;
+            }
+            changed.push_back(row);
+        }
+        OrderedAnswerPatch patch(child);
+        if (!patch.Parse(k[2].Str()) || !patch.Plan(std::move(changed))) {
+            ServerLog::Error("the kept ordered answer of " + path + " could not be patched; built afresh");
+            return nullptr;
+        }
+        // The places were found by the ordering child in the rows' texts; the index must agree
+        // for the rows on either side of each place.
+        if (!patch.Neighbours().empty()) {
+            RedisArgs check{"ZMSCORE", indexKey};
+            for (const auto& n : patch.Neighbours()) check.push_back(n.key);
+            const RedisRawReply checkReply = atGeneration({check});
+            const RedisView got = checkReply.View()[1];
+            if (got.Size() != patch.Neighbours().size()) return nullptr;
+            for (size_t i = 0; i < got.Size(); ++i) {
+                double score = 0;
+                if (!got[i].IsString() || !ParseScore(got[i].Str(), score) || score != patch.Neighbours()[i].score) {
+                    ServerLog::Error("the kept ordered answer of " + path + " disagrees with its index; built afresh");
+                    return nullptr;
+                }
+            }
+        }
+        ServerLog::Debug("ordered answer of " + path + " patched for " + std::to_string(keys.size()) + " rows");
+        return std::make_shared<std::string>(patch.Build());
+    }
+
+    static bool ParseCount(std::string_view text, long long& out) {
+        auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+        return ec == std::errc() && end == text.data() + text.size() && !text.empty();
+    }
+    static bool ParseScore(std::string_view text, double& out) {
+        const std::string s(text);
+        char* end = nullptr;
+        out = std::strtod(s.c_str(), &end);
+        return !s.empty() && end == s.c_str() + s.size() && !std::isnan(out);
     }
 
     // Stamped with the generation read before the build: a write since then has moved the
@@ -255,6 +358,8 @@ private:
         if (!child.empty())
             commands.push_back({"ZADD", IndexKey(seg[0]), std::to_string((*value)[std::string(child)].get<int64_t>()), seg[1]});
         commands.push_back({"INCR", GenerationKey(seg[0])});
+        commands.push_back({"RPUSH", ChangeLogKey(seg[0]), child.empty() ? std::string() : seg[1]});
+        commands.push_back({"LTRIM", ChangeLogKey(seg[0]), kChangeLogKeep, "-1"});
         commands.push_back({"EXEC"});
         auto replies = ctx.Redis().Pipeline(commands);
         if (replies.back().type != RedisReply::Type::Array) throw RedisUnavailable("the write did not commit");

@@ -5,6 +5,9 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <functional>
+#include <memory>
+#include <random>
 #include <thread>
 
 #include "../support/ServerFixture.h"
@@ -191,6 +194,164 @@ TEST_F(TwoPlayers, TheOrderedAnswerIsTheJsonDumpOfItsRows) {
     EXPECT_EQ(a.Get("/v1/db/Leaders?orderBy=Crown").raw, expected) << "built afresh";
     WaitUntilKept();
     EXPECT_EQ(b.Get("/v1/db/Leaders?orderBy=Crown").raw, expected) << "served as kept";
+}
+
+// A read after a few writes patches the kept answer rather than building it from every row; what
+// it serves must be, byte for byte, the answer built afresh from the rows as they stand.
+struct PatchedAnswers : TwoPlayers {
+    std::vector<std::unique_ptr<Api>> more;
+    std::vector<Api*> players;
+    std::vector<std::string> uids;
+    void SetUp() override {
+        TwoPlayers::SetUp();
+        players = {&a, &b};
+        uids = {ua, ub};
+        for (const char* name : {"Player_C", "Player_D", "Player_E", "Player_F"}) {
+            auto& api = more.emplace_back(std::make_unique<Api>(stack.Url(more.size() % 2)));
+            auto r = api->SignUp(name);
+            ASSERT_EQ(r.status, 201) << r.raw;
+            players.push_back(api.get());
+            uids.push_back(r.body["uid"]);
+        }
+    }
+    void Write(size_t p, int crown) {
+        const std::string name(1, static_cast<char>('A' + p));
+        auto w = players[p]->Put("/v1/db/Leaders/" + uids[p], Row(uids[p], name, crown).dump());
+        ASSERT_EQ(w.status, 200) << w.raw;
+    }
+    std::vector<std::string> Lines(const std::string& args) {
+        std::vector<std::string> out;
+        std::string text = Redis(args);
+        for (size_t at = 0; !text.empty() && at <= text.size();) {
+            const size_t end = std::min(text.find('\n', at), text.size());
+            out.push_back(text.substr(at, end - at));
+            at = end + 1;
+        }
+        return out;
+    }
+    // The answer as the JSON library writes it from the index and the rows in Redis.
+    std::string FromTheRows() {
+        nlohmann::json children = nlohmann::json::array();
+        const auto keys = Lines("ZRANGE 'dbidx:{Leaders}' 0 -1");
+        if (!keys.empty()) {
+            std::string mget = "MGET";
+            for (const auto& k : keys) mget += " 'db:{Leaders}/" + k + "'";
+            auto nodes = Lines(mget);
+            EXPECT_LE(nodes.size(), keys.size());
+            nodes.resize(keys.size());  // a missing last node's empty line went with the line breaks
+            for (size_t i = 0; i < keys.size() && i < nodes.size(); ++i)
+                if (!nodes[i].empty()) children.push_back({{"key", keys[i]}, {"value", nlohmann::json::parse(nodes[i])}});
+        }
+        return nlohmann::json{{"children", children}, {"exists", !children.empty()}}.dump();
+    }
+    void ForgetTheKeptAnswer() { Redis("DEL 'dbans:gen:{Leaders}?Crown' 'dbans:text:{Leaders}?Crown'"); }
+    // Reads through either process, compares, and waits until the answer is kept for the next read.
+    void ReadAndCompare(const std::string& label, int via) {
+        auto r = (via % 2 ? b : a).Get("/v1/db/Leaders?orderBy=Crown");
+        ASSERT_EQ(r.status, 200) << label << ": " << r.raw;
+        const std::string expected = FromTheRows();
+        ASSERT_EQ(r.raw, expected) << label;
+        WaitUntilKept();
+    }
+    void SeedRows(int count) {
+        std::vector<std::vector<std::string>> seed;
+        for (int i = 0; i < count; ++i) {
+            const std::string key = "s" + std::to_string(1000 + i) + "x";
+            const int crown = i % 6;
+            seed.push_back({"SET", "db:{Leaders}/" + key, Row(key, "Seeded " + std::to_string(i), crown).dump()});
+            seed.push_back({"ZADD", "dbidx:{Leaders}", std::to_string(crown), key});
+        }
+        Seed(seed);
+    }
+};
+
+TEST_F(PatchedAnswers, APatchedAnswerIsTheAnswerBuiltAfresh) {
+    struct Step {
+        const char* label;
+        std::function<void()> act;
+    };
+    const std::vector<Step> steps{
+        {"an empty board", [] {}},
+        {"the first row on an empty board", [&] { Write(0, 3); }},
+        {"rows seeded behind the server's back, built afresh",
+         [&] {
+             SeedRows(200);
+             ForgetTheKeptAnswer();
+         }},
+        {"a new row among equal crowns", [&] { Write(1, 2); }},
+        {"a crown up", [&] { Write(0, 5); }},
+        {"a crown down to a tie with seeded rows", [&] { Write(0, 0); }},
+        {"an unchanged rewrite", [&] { Write(0, 0); }},
+        {"three rows in one go", [&] { Write(2, 4), Write(3, 4), Write(4, 1); }},
+        {"the same row twice", [&] { Write(5, 3), Write(5, 1); }},
+        {"to the top and to the bottom", [&] { Write(2, 100), Write(3, 0); }},
+        {"a write the change log marks as not one row",
+         [&] {
+             Redis("SET 'db:{Leaders}/s1005x' '" + Row("s1005x", "Moved", 9).dump() + "'");
+             Redis("ZADD 'dbidx:{Leaders}' 9 s1005x");
+             Redis("RPUSH 'dbchg:{Leaders}' ''");
+             Redis("INCR 'dbgen:{Leaders}'");
+         }},
+        {"writes the change log never saw",
+         [&] {
+             Redis("DEL 'dbchg:{Leaders}'");
+             Redis("SET 'db:{Leaders}/s1006x' '" + Row("s1006x", "Unlogged", 8).dump() + "'");
+             Redis("ZADD 'dbidx:{Leaders}' 8 s1006x");
+             Redis("INCR 'dbgen:{Leaders}'");
+             Write(1, 6);
+         }},
+        {"a changed row whose node is gone",
+         [&] {
+             Redis("DEL 'db:{Leaders}/" + uids[2] + "'");
+             Redis("RPUSH 'dbchg:{Leaders}' " + uids[2]);
+             Redis("INCR 'dbgen:{Leaders}'");
+         }},
+        {"more writes than a patch takes",
+         [&] {
+             for (int i = 0; i < 65; ++i) Write(i % 6, 10 + i);
+         }},
+        {"after the rebuild, one row again", [&] { Write(4, 2); }},
+    };
+    int via = 0;
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.label);
+        step.act();
+        ReadAndCompare(step.label, via++);
+        if (HasFatalFailure()) return;
+    }
+    // Writes of random rows between reads, with crowns that often tie and rewrites that change nothing.
+    std::mt19937 random(23);
+    for (int round = 0; round < 60; ++round) {
+        const int writes = 1 + static_cast<int>(random() % 3);
+        for (int w = 0; w < writes; ++w) Write(random() % players.size(), static_cast<int>(random() % 6));
+        ReadAndCompare("random round " + std::to_string(round), via++);
+        if (HasFatalFailure()) return;
+    }
+    ForgetTheKeptAnswer();
+    ReadAndCompare("built afresh at the end", via++);
+}
+
+// The patch really serves from the kept text: an edit planted in an unchanged row's entry stays
+// after another row's write, and a rebuild drops it.
+TEST_F(PatchedAnswers, AReadAfterOneWritePatchesTheKeptAnswer) {
+    SeedRows(50);
+    Write(0, 3);
+    Write(1, 5);
+    ReadAndCompare("the board", 0);
+    const std::string kept = Redis("GET 'dbans:text:{Leaders}?Crown'");
+    const std::string real = "\"Name\":\"B\"", planted = "\"Name\":\"planted\"";
+    const size_t at = kept.find(real);
+    ASSERT_NE(at, std::string::npos);
+    ASSERT_EQ(Redis("SET 'dbans:text:{Leaders}?Crown' '" + std::string(kept).replace(at, real.size(), planted) + "'"), "OK");
+    const std::string before = Redis("LLEN 'dbchg:{Leaders}'");
+    Write(0, 7);
+    EXPECT_EQ(std::stoll(Redis("LLEN 'dbchg:{Leaders}'")), std::stoll(before) + 1);
+    auto r = b.Get("/v1/db/Leaders?orderBy=Crown");
+    EXPECT_NE(r.raw.find(planted), std::string::npos) << "built afresh rather than patched";
+    ASSERT_EQ(r.body["children"].back()["key"], ua);
+    WaitUntilKept();
+    ForgetTheKeptAnswer();
+    ReadAndCompare("built afresh", 1);
 }
 
 TEST_F(TwoPlayers, OnlineRowsOrderByWins) {
