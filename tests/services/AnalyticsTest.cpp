@@ -305,6 +305,53 @@ TEST(AnalyticsServer, ABatchTheServerMissedIsKeptBoundedAndSentLater) {
     EXPECT_EQ(names, (std::vector<std::string>{"e0", "e100", "e101", "e102", "z_a_b", "e3", "e4", "e5", "e6"}));
 }
 
+TEST(AnalyticsServer, WhatStillWaitsAtTheEndIsSentByTheNextRun) {
+    eng::ScopedDataFolder folder;
+    tambrel_test::ServerStack stack(1);
+    eng::ServerAnalyticsSink::Options options;
+    options.outbox = folder.Path() / "analytics" / "outbox.jsonl";
+    auto event = [](int i) { return eng::AnalyticsEvent{"engine", "e" + std::to_string(i), {{"index", i}}, 1000 + i}; };
+    stack.StopServer(0);
+    {
+        eng::ServerAnalyticsSink sink(stack.Url(0), nullptr, options);
+        for (int i = 1; i <= 3; ++i) sink.Record(event(i));
+        sink.Flush();
+        EXPECT_TRUE(sink.LastSendFailed());
+    }  // the game quits with the server away
+    ASSERT_TRUE(std::filesystem::exists(options.outbox));
+    {
+        // A damaged line among them is dropped, not sent.
+        std::ofstream(options.outbox, std::ios::app) << "{\"sink\": 5}\nnot json\n";
+    }
+    stack.StartServer(0);
+    {
+        eng::ServerAnalyticsSink sink(stack.Url(0), nullptr, options);
+        EXPECT_FALSE(std::filesystem::exists(options.outbox)) << "taken in at the start";
+        EXPECT_EQ(sink.Waiting(), 3u);
+        sink.Record(event(4));
+        sink.Flush();
+        EXPECT_EQ(sink.Waiting(), 0u);
+    }
+    EXPECT_FALSE(std::filesystem::exists(options.outbox)) << "nothing left to keep";
+    std::vector<std::string> names;
+    std::vector<int64_t> times;
+    for (const auto& e : Stream(stack)) {
+        names.push_back(e["name"]);
+        times.push_back(std::stoll(e["time"].get<std::string>()));
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"e1", "e2", "e3", "e4"}));
+    EXPECT_EQ(times, (std::vector<int64_t>{1001, 1002, 1003, 1004})) << "each event keeps its own time";
+
+    // A file far larger than any outbox is not read.
+    {
+        std::ofstream big(options.outbox, std::ios::binary);
+        big << std::string(17u << 20, 'x');
+    }
+    eng::ServerAnalyticsSink sink(stack.Url(0), nullptr, options);
+    EXPECT_EQ(sink.Waiting(), 0u);
+    EXPECT_FALSE(std::filesystem::exists(options.outbox));
+}
+
 TEST(AnalyticsServer, TheRouteTakesOnlyWellFormedBatchesAndNamesTheSignedInAccount) {
     tambrel_test::ServerStack stack(1, {"--analytics-batches-per-minute", "20"});
     tambrel_test::Api api(stack.Url(0));

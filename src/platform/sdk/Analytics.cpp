@@ -105,9 +105,74 @@ ServerAnalyticsSink::ServerAnalyticsSink(const std::string& url, std::function<s
     : client_(std::make_unique<ServerClient>(url)), token_(std::move(token)), options_(options),
       work_(std::make_unique<WorkQueue>()) {
     if (options_.batchSize == 0 || options_.batchSize > Rules::MaxAnalyticsEvents) options_.batchSize = Rules::MaxAnalyticsEvents;
+    if (!options_.outbox.empty()) TakeOutbox();
 }
 
-ServerAnalyticsSink::~ServerAnalyticsSink() { work_.reset(); }
+ServerAnalyticsSink::~ServerAnalyticsSink() {
+    work_.reset();  // a send on its way ends first
+    if (!options_.outbox.empty()) KeepOutbox();
+}
+
+namespace {
+// An outbox larger than this is not read: it was not written by this recorder.
+constexpr uintmax_t kMaxOutboxBytes = 16u << 20;
+}  // namespace
+
+void ServerAnalyticsSink::TakeOutbox() {
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(options_.outbox, ec);
+    if (ec) return;  // none
+    size_t taken = 0, skipped = 0;
+    if (size <= kMaxOutboxBytes) {
+        std::ifstream in(options_.outbox, std::ios::binary);
+        std::string line;
+        while (std::getline(in, line)) {
+            // Each line goes through Record again, so a damaged file cannot put a bad event on the wire.
+            auto j = nlohmann::json::parse(line, nullptr, false);
+            const bool ok = j.is_object() && j.contains("sink") && j["sink"].is_string() && j.contains("name") &&
+                            j["name"].is_string() && (!j.contains("params") || j["params"].is_object()) &&
+                            (!j.contains("time") || j["time"].is_number_integer());
+            if (!ok) {
+                ++skipped;
+                continue;
+            }
+            Record({j["sink"].get<std::string>(), j["name"].get<std::string>(), j.value("params", nlohmann::json::object()),
+                    j.value("time", int64_t{0})});
+            ++taken;
+        }
+    } else {
+        Log::Warning("[Analytics] the outbox " + options_.outbox.string() + " is too large to be an outbox; it is dropped");
+    }
+    if (skipped) Log::Warning("[Analytics] " + std::to_string(skipped) + " unreadable lines of the outbox dropped");
+    if (taken) Log::Info("[Analytics] " + std::to_string(taken) + " events of the last run to send");
+    std::filesystem::remove(options_.outbox, ec);
+}
+
+void ServerAnalyticsSink::KeepOutbox() {
+    std::string text;
+    {
+        std::lock_guard lock(mutex_);
+        for (const Entry& e : waiting_) text += e.json.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+    }
+    std::error_code ec;
+    if (text.empty()) {
+        std::filesystem::remove(options_.outbox, ec);
+        return;
+    }
+    // Written beside and renamed into place, so that a crash mid-write leaves no half file.
+    std::filesystem::create_directories(options_.outbox.parent_path(), ec);
+    const std::filesystem::path part = options_.outbox.string() + ".part";
+    {
+        std::ofstream out(part, std::ios::binary | std::ios::trunc);
+        out << text;
+        if (!out.flush()) {
+            Log::Error("[Analytics] the events still waiting could not be kept in " + part.string());
+            return;
+        }
+    }
+    std::filesystem::rename(part, options_.outbox, ec);
+    if (ec) Log::Error("[Analytics] the events still waiting could not be kept: " + ec.message());
+}
 
 void ServerAnalyticsSink::Record(const AnalyticsEvent& event) {
     // Kept within what the server takes, so that one long song name cannot hold back a batch.
@@ -229,8 +294,12 @@ void Follow() {
         s.server.reset();
         s.serverUrl = OnlineServices::ServerUrl();
         if (!s.serverUrl.empty())
+        {
+            ServerAnalyticsSink::Options options;
+            options.outbox = DataFolder::Path() / "analytics" / "outbox.jsonl";
             s.server = std::make_unique<ServerAnalyticsSink>(
-                s.serverUrl, [] { return OnlineServices::Social().AccessToken(); }, ServerAnalyticsSink::Options{});
+                s.serverUrl, [] { return OnlineServices::Social().AccessToken(); }, options);
+        }
     }
 }
 

@@ -6,7 +6,8 @@
 //    main thread;
 //  - ServerAnalyticsSink: batches sent off the main thread to the shared server, which appends
 //    them to a capped stream. A batch that could not be sent stays for the next try, up to a
-//    bound past which the oldest events are dropped (and counted).
+//    bound past which the oldest events are dropped (and counted). What still waits when the
+//    recorder ends (the game quits) is kept in its outbox file and sent by the next run.
 // Recording never waits on a disk or a network.
 #include <cstdint>
 #include <deque>
@@ -87,6 +88,9 @@ public:
         size_t batchSize = 50;         // events per request, and the count that sends at once
         double sendEverySeconds = 10;  // a partial batch, or a retry after a failure
         size_t maxWaiting = 5000;      // kept while the server is away; older ones are dropped
+        // Non-empty: events still waiting at the end are written here (JSON lines), and a file
+        // left by an earlier run is taken in at the start.
+        std::filesystem::path outbox;
     };
     ServerAnalyticsSink(const std::string& url, std::function<std::string()> token, Options options);
     ~ServerAnalyticsSink() override;
@@ -106,6 +110,8 @@ private:
     };
     // Starts one send when none is running; false when nothing was started.
     bool SendNext();
+    void TakeOutbox();
+    void KeepOutbox();
     std::unique_ptr<ServerClient> client_;
     std::function<std::string()> token_;
     Options options_;
