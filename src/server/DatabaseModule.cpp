@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string_view>
 
 #include "rules/DbRules.h"
@@ -145,10 +146,11 @@ private:
         const RedisView k = state[0];
         const std::string generation = k[0].IsString() ? std::string(k[0].Str()) : "0";
         if (k[1].IsString() && k[2].IsString() && k[1].Str() == generation) return SendText(res, kept, k[2].Str());
-        if (auto patched = Patch(ctx, seg, state, generation, path)) {
+        std::string patchedAt = generation;
+        if (auto patched = Patch(ctx, seg, state, patchedAt, path)) {
             kept.reset();
-            return SendText(res, patched, *patched, [&ctx, patched, genKey, stampKey, answerKey, generation, path] {
-                KeepAnswer(ctx, genKey, stampKey, answerKey, generation, *patched, path);
+            return SendText(res, patched, *patched, [&ctx, patched, genKey, stampKey, answerKey, patchedAt, path] {
+                KeepAnswer(ctx, genKey, stampKey, answerKey, patchedAt, *patched, path);
             });
         }
         kept.reset();
@@ -198,61 +200,61 @@ private:
         });
     }
 
-    // The kept answer brought up to `generation` when the writes since its stamp are few and
-    // each one row of this index: their old entries out, their rows as they stand now in, the
-    // rest copied. Null when the answer is to be built afresh; `state` is the MGET of the
-    // generation, stamp and kept text, and the latest changes, read at one instant.
+    // The kept answer brought up to the current generation when the writes since its stamp are
+    // few and each one row of this index: their old entries out, their rows as they stand now in,
+    // the rest copied. Null when the answer is to be built afresh. `state` is the generation,
+    // stamp and kept text, and the latest changes, read at one instant; `generation` comes back
+    // as the one the patched answer shows.
     static std::shared_ptr<std::string> Patch(ServerContext& ctx, const std::vector<std::string>& seg, RedisView state,
-                                              const std::string& generation, const std::string& path) {
+                                              std::string& generation, const std::string& path) {
         const std::string_view child = seg.size() == 1 ? Rules::IndexedChild(seg[0]) : std::string_view();
         const RedisView k = state[0];
-        const RedisView log = state[1];
         long long now = 0, stamp = 0;
         if (child.empty() || !k[1].IsString() || !k[2].IsString() || !ParseCount(generation, now) ||
-            !ParseCount(k[1].Str(), stamp))
+            !ParseCount(k[1].Str(), stamp) || now <= stamp)
             return nullptr;
-        // One entry per generation step, so the last `behind` are the writes since the stamp; a
-        // shorter log holds writes it never saw.
-        const long long behind = now - stamp;
-        if (behind <= 0 || behind > kMaxPatchedWrites || static_cast<long long>(log.Size()) < behind) return nullptr;
         std::vector<std::string_view> keys;
-        for (size_t i = log.Size() - static_cast<size_t>(behind); i < log.Size(); ++i) {
-            const std::string_view key = log[i].Str();
-            if (!log[i].IsString() || key.empty()) return nullptr;
-            if (std::find(keys.begin(), keys.end(), key) == keys.end()) keys.push_back(key);
-        }
-        // The changed rows at the generation the patched answer carries: a write since then
-        // fails the check and the answer is built afresh.
+        if (!WrittenSince(state[1], stamp, now, keys)) return nullptr;
+        // The changed rows are read with the generation: when a write came in since, the rows
+        // written up to the new generation are read again, a few times at most. The keys are
+        // views into the replies, which stay while the patch is made.
         const std::string genKey = GenerationKey(seg[0]);
         const std::string indexKey = IndexKey(seg[0]);
-        std::vector<std::string> nodeKeys;
-        nodeKeys.reserve(keys.size());
-        RedisArgs nodes{"MGET"}, scores{"ZMSCORE", indexKey};
-        for (auto key : keys) {
-            nodes.push_back(nodeKeys.emplace_back(NodeKey(seg) + "/" + std::string(key)));
-            scores.push_back(key);
+        const std::string changesKey = ChangeLogKey(seg[0]);
+        std::vector<RedisRawReply> reads;
+        std::optional<RedisView> rows, found;
+        for (int attempt = 0;; ++attempt) {
+            if (attempt == 3) return nullptr;
+            std::vector<std::string> nodeKeys;
+            nodeKeys.reserve(keys.size());
+            RedisArgs nodes{"MGET"}, scores{"ZMSCORE", indexKey};
+            for (auto key : keys) {
+                nodes.push_back(nodeKeys.emplace_back(NodeKey(seg) + "/" + std::string(key)));
+                scores.push_back(key);
+            }
+            const RedisView v = reads.emplace_back(AtOneInstant(ctx, genKey, changesKey, {nodes, scores})).View();
+            if (v.Size() != 4) return nullptr;
+            if (v[0].Str() == generation) {
+                rows = v[2];
+                found = v[3];
+                break;
+            }
+            long long moved = 0;
+            if (!v[0].IsString() || !ParseCount(v[0].Str(), moved) || moved <= now || !WrittenSince(v[1], stamp, moved, keys))
+                return nullptr;
+            now = moved;
+            generation = std::string(v[0].Str());
         }
-        auto atGeneration = [&](std::vector<RedisArgs> commands) {
-            const size_t replies = commands.size() + 1;
-            commands.insert(commands.begin(), {{"MULTI"}, {"GET", genKey}});
-            commands.push_back({"EXEC"});
-            RedisRawReply r = std::move(ctx.Redis().PipelineRaw(commands).back());
-            const RedisView v = r.View();
-            if (v.Size() != replies || v[0].Str() != generation) return RedisRawReply();
-            return r;
-        };
-        const RedisRawReply current = atGeneration({nodes, scores});
-        const RedisView rows = current.View()[1];
-        const RedisView found = current.View()[2];
-        if (rows.Size() != keys.size() || found.Size() != keys.size()) return nullptr;
+        if (!rows || rows->Size() != keys.size() || found->Size() != keys.size()) return nullptr;
         std::vector<ChangedRow> changed;
         for (size_t i = 0; i < keys.size(); ++i) {
-            ChangedRow row{keys[i], rows[i].Str(), std::nullopt};
-            if (found[i].IsString()) {
-                double score = 0;
-                if (!ParseScore(found[i].Str(), score)) return nullptr;
-                row.score = score;
-            } else if (found[i].Type() != RedisReply::Type::Nil) {
+            ChangedRow row{keys[i], (*rows)[i].Str(), std::nullopt};
+            const RedisView score = (*found)[i];
+            if (score.IsString()) {
+                double value = 0;
+                if (!ParseScore(score.Str(), value)) return nullptr;
+                row.score = value;
+            } else if (score.Type() != RedisReply::Type::Nil) {
                 return nullptr;
             }
             changed.push_back(row);
@@ -263,16 +265,22 @@ private:
             return nullptr;
         }
         // The places were found by the ordering child in the rows' texts; the index must agree
-        // for the rows on either side of each place.
+        // for the rows on either side of each place. A row written since is not taken on trust.
         if (!patch.Neighbours().empty()) {
             RedisArgs check{"ZMSCORE", indexKey};
             for (const auto& n : patch.Neighbours()) check.push_back(n.key);
-            const RedisRawReply checkReply = atGeneration({check});
-            const RedisView got = checkReply.View()[1];
-            if (got.Size() != patch.Neighbours().size()) return nullptr;
-            for (size_t i = 0; i < got.Size(); ++i) {
+            const RedisView v = reads.emplace_back(AtOneInstant(ctx, genKey, changesKey, {check})).View();
+            if (v.Size() != 3 || v[2].Size() != patch.Neighbours().size()) return nullptr;
+            if (v[0].Str() != generation) {
+                long long moved = 0;
+                std::vector<std::string_view> later;
+                if (!v[0].IsString() || !ParseCount(v[0].Str(), moved) || !WrittenSince(v[1], now, moved, later)) return nullptr;
+                for (const auto& n : patch.Neighbours())
+                    if (std::find(later.begin(), later.end(), n.key) != later.end()) return nullptr;
+            }
+            for (size_t i = 0; i < v[2].Size(); ++i) {
                 double score = 0;
-                if (!got[i].IsString() || !ParseScore(got[i].Str(), score) || score != patch.Neighbours()[i].score) {
+                if (!v[2][i].IsString() || !ParseScore(v[2][i].Str(), score) || score != patch.Neighbours()[i].score) {
                     ServerLog::Error("the kept ordered answer of " + path + " disagrees with its index; built afresh");
                     return nullptr;
                 }
@@ -280,6 +288,28 @@ private:
         }
         ServerLog::Debug("ordered answer of " + path + " patched for " + std::to_string(keys.size()) + " rows");
         return std::make_shared<std::string>(patch.Build());
+    }
+
+    // The generation, the latest changes and what `commands` read, at one instant.
+    static RedisRawReply AtOneInstant(ServerContext& ctx, const std::string& genKey, const std::string& changesKey,
+                                      std::vector<RedisArgs> commands) {
+        commands.insert(commands.begin(), {{"MULTI"}, {"GET", genKey}, {"LRANGE", changesKey, kMaxPatchedFrom, "-1"}});
+        commands.push_back({"EXEC"});
+        return std::move(ctx.Redis().PipelineRaw(commands).back());
+    }
+
+    // The distinct rows written from generation `from` to `to`, taken from the latest entries of
+    // the change log at `to` (one entry per step, newest last); false when the log cannot tell:
+    // too many steps, fewer entries than steps (writes it never saw), or a write not of one row.
+    static bool WrittenSince(RedisView log, long long from, long long to, std::vector<std::string_view>& keys) {
+        keys.clear();
+        const long long steps = to - from;
+        if (steps < 0 || steps > kMaxPatchedWrites || static_cast<long long>(log.Size()) < steps) return false;
+        for (size_t i = log.Size() - static_cast<size_t>(steps); i < log.Size(); ++i) {
+            if (!log[i].IsString() || log[i].Str().empty()) return false;
+            if (std::find(keys.begin(), keys.end(), log[i].Str()) == keys.end()) keys.push_back(log[i].Str());
+        }
+        return true;
     }
 
     static bool ParseCount(std::string_view text, long long& out) {

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <random>
+#include <set>
 #include <thread>
 
 #include "../support/ServerFixture.h"
@@ -352,6 +353,43 @@ TEST_F(PatchedAnswers, AReadAfterOneWritePatchesTheKeptAnswer) {
     WaitUntilKept();
     ForgetTheKeptAnswer();
     ReadAndCompare("built afresh", 1);
+}
+
+// Writes through one process while the other reads: every answer holds each row once, in order,
+// and once the writes stop the answer is the one built from the rows.
+TEST_F(PatchedAnswers, ReadsAmongWritesStayWholeAndInOrder) {
+    SeedRows(300);
+    for (size_t p = 0; p < players.size(); ++p) Write(p, 1);
+    ReadAndCompare("the board", 0);
+    Api cOnB{stack.Url(1)}, dOnB{stack.Url(1)};
+    cOnB.token = players[2]->token;
+    dOnB.token = players[3]->token;
+    std::thread writer([&] {
+        for (int i = 0; i < 40; ++i) {
+            Api& w = i % 2 ? dOnB : cOnB;
+            const size_t p = i % 2 ? 3 : 2;
+            w.Put("/v1/db/Leaders/" + uids[p], Row(uids[p], "W", i % 7).dump());
+        }
+    });
+    for (int i = 0; i < 30; ++i) {
+        auto r = a.Get("/v1/db/Leaders?orderBy=Crown");
+        ASSERT_EQ(r.status, 200) << r.raw;
+        const auto& children = r.body["children"];
+        ASSERT_EQ(children.size(), 306u) << "read " << i;
+        std::set<std::string> keys;
+        for (size_t j = 0; j < children.size(); ++j) {
+            keys.insert(children[j]["key"].get<std::string>());
+            if (j == 0) continue;
+            const auto& x = children[j - 1];
+            const auto& y = children[j];
+            ASSERT_TRUE(x["value"]["Crown"] < y["value"]["Crown"] ||
+                        (x["value"]["Crown"] == y["value"]["Crown"] && x["key"] < y["key"]))
+                << "read " << i << " at " << j;
+        }
+        EXPECT_EQ(keys.size(), children.size()) << "read " << i;
+    }
+    writer.join();
+    ReadAndCompare("after the writes", 0);
 }
 
 TEST_F(TwoPlayers, OnlineRowsOrderByWins) {
