@@ -1,6 +1,7 @@
 #include "server/OrderedAnswer.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -38,8 +39,16 @@ size_t SkipValue(std::string_view t, size_t p) {
     if (p >= t.size()) return npos;
     if (t[p] == '"') return SkipString(t, p);
     if (t[p] == '{' || t[p] == '[') {
+        // Only quotes and brackets matter between the value's ends: the rest is skipped by table.
+        static constexpr auto kStructural = [] {
+            std::array<bool, 256> table{};
+            for (unsigned char c : {'"', '{', '}', '[', ']'}) table[c] = true;
+            return table;
+        }();
         int depth = 0;
         while (p < t.size()) {
+            while (p < t.size() && !kStructural[static_cast<unsigned char>(t[p])]) ++p;
+            if (p == t.size()) break;
             const char c = t[p];
             if (c == '"') {
                 p = SkipString(t, p);
