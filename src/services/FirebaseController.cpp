@@ -2,6 +2,8 @@
 
 #include <openssl/rand.h>
 
+#include <cctype>
+
 #include <nlohmann/json.hpp>
 
 #include "core/EventDispatcher.h"
@@ -10,6 +12,7 @@
 #include "platform/engine/Dispatcher.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Time.h"
+#include "platform/host/Network.h"
 #include "platform/sdk/OnlineServices.h"
 #include "platform/storage/Json.h"
 #include "platform/storage/SaveStore.h"
@@ -70,12 +73,38 @@ void FirebaseController::Init(std::function<void()> initSuccess, std::function<v
         keptRead_ = true;
         if (LoadKeptCloudUser()) resume_ = Resume::Waiting;
     }
-    if (isInit_ || isIniting_) return;
+    if (isInit_) return;
+    if (CloudNeedsNetwork() && !eng::Network::IsReachable()) {
+        // Offline at start the cloud stays off for the whole run; nothing tries again later.
+        eng::Log::Info("No network connected");
+        auto failed = std::move(initFailed_);
+        initFailed_.clear();
+        if (!failed.empty()) initSuccess_.clear();
+        for (auto& f : failed) f();
+        KeptSignInUnavailable();
+        return;
+    }
+    if (isIniting_) return;
     isIniting_ = true;
     // The services need no dependency check: they are ready once the main thread takes the step.
     eng::Dispatcher::Enqueue([ref = eng::Ref<FirebaseController>(this)] {
         if (auto* self = ref.Get()) self->ReadyStep();
     });
+}
+
+// The cloud is reached over the device's network only on the shared server elsewhere: the embedded
+// cloud and a server on this machine answer without one.
+bool FirebaseController::CloudNeedsNetwork() {
+    const std::string& url = eng::OnlineServices::ServerUrl();
+    if (url.empty()) return false;
+    size_t start = url.find("://");
+    start = start == std::string::npos ? 0 : start + 3;
+    std::string host = url.substr(start, url.find_first_of("/?#", start) - start);
+    if (const size_t at = host.rfind('@'); at != std::string::npos) host = host.substr(at + 1);
+    if (!host.empty() && host[0] == '[') host = host.substr(1, host.find(']') - 1);
+    else host = host.substr(0, host.find(':'));
+    for (char& c : host) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return !(host == "localhost" || host == "::1" || host.rfind("127.", 0) == 0);
 }
 
 void FirebaseController::ReadyStep() {

@@ -92,6 +92,7 @@ public:
     void OnSignOut();
 
 private:
+    static bool CloudNeedsNetwork();
     void ReadyStep();
     static void KeepCloudUser(const std::string& uid, bool settled);
     static void ForgetCloudUser();

@@ -15,6 +15,7 @@
 #include "../support/ServerFixture.h"
 #include "core/GameConfig.h"
 #include "platform/engine/Dispatcher.h"
+#include "platform/host/Network.h"
 #include "platform/sdk/OnlineServices.h"
 #include "platform/sdk/RemoteSettings.h"
 #include "platform/storage/SaveStore.h"
@@ -70,6 +71,46 @@ struct RemoteConfigRun : flow_test::FlowFixture {
     }
     static RemoteConfigDataModel& Record() { return GameManager::RemoteConfigData(); }
 };
+
+TEST_F(RemoteConfigRun, OfflineAtStartTheCloudStaysOffForTheRunUnlessItNeedsNoNetwork) {
+    struct Online {
+        ~Online() { eng::Network::SetReachableOverride(std::nullopt); }
+    } restore;
+    eng::Network::SetReachableOverride(false);
+    struct Case {
+        const char* label;
+        std::string serverUrl;
+        bool starts;
+    };
+    for (const Case& c : {Case{"a server elsewhere", "http://192.0.2.1:9", false},
+                          Case{"a server by name elsewhere", "https://user@games.example:443/x", false},
+                          Case{"a server on this machine", "http://127.0.0.1:9", true},
+                          Case{"a server on this machine by name", "http://LOCALHOST:9", true},
+                          Case{"a server on this machine over IPv6", "http://[::1]:9", true},
+                          Case{"the embedded cloud", "", true}}) {
+        SCOPED_TRACE(c.label);
+        eng::OnlineServices::SetServerUrl(c.serverUrl);
+        if (FirebaseController::HasInstance()) eng::GameObject::Destroy(FirebaseController::Instance()->gameObject());
+        Frames();
+        FirebaseController::SafeUseFirebase = false;
+        FirebaseController::IsLoadConfigCompleted = false;
+        int failed = 0, succeeded = 0;
+        FirebaseController::Instance()->Init([&] { ++succeeded; }, [&] { ++failed; });
+        Frames(5);
+        EXPECT_EQ(FirebaseController::Instance()->IsInitialized(), c.starts);
+        EXPECT_EQ(FirebaseController::SafeUseFirebase, c.starts);
+        EXPECT_EQ(succeeded, c.starts ? 1 : 0);
+        EXPECT_EQ(failed, c.starts ? 0 : 1);
+        if (c.starts) continue;
+        // Nothing tries again in that run, and nothing waits on a kept sign-in that cannot come.
+        FirebaseController::Instance()->Init(nullptr, [&] { ++failed; });
+        Frames(5);
+        EXPECT_FALSE(FirebaseController::Instance()->IsInitialized());
+        EXPECT_EQ(failed, 2);
+        EXPECT_FALSE(FirebaseController::Instance()->KeptSignInPending());
+        EXPECT_FALSE(FirebaseController::IsLoadConfigCompleted);
+    }
+}
 
 TEST_F(RemoteConfigRun, GivenValuesWinMissingAndWrongTypesKeepTheirDefaults) {
     // A list or an object is a wrong type too: that key reads its default, the others still apply.
