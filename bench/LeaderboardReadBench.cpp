@@ -75,6 +75,9 @@ void BM_ServerAnswer(benchmark::State& state) {
     Board& b = TheBoard();
     if (!b.ok) return state.SkipWithError("seeding failed");
     eng::ServerClient client(b.stack.Url(0));
+    // The seeded rows have no kept answer yet: one untimed read builds it, so that a timed read
+    // after a write is what a player's read after a changed row is.
+    if (!client.GetRaw("/v1/db/Leaders?orderBy=Crown", b.token, 48u << 20).Ok()) return state.SkipWithError("read failed");
     size_t bytes = 0;
     for (auto _ : state) {
         if (state.range(0)) {
@@ -88,7 +91,8 @@ void BM_ServerAnswer(benchmark::State& state) {
     }
     state.counters["MB"] = static_cast<double>(bytes) / 1e6;
 }
-// Argument 1: a write before every read (the answer is built afresh); 0: reads alone (the kept answer).
+// Argument 1: a write of one row before every read (the kept answer is patched); 0: reads alone
+// (the kept answer as it is).
 BENCHMARK(BM_ServerAnswer)->ArgName("afterWrite")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 // The request through the game's database client, to the rows the popup shows.
@@ -96,6 +100,8 @@ void BM_EndToEnd(benchmark::State& state) {
     Board& b = TheBoard();
     if (!b.ok) return state.SkipWithError("seeding failed");
     auto db = eng::MakeRemoteDatabase(b.stack.Url(0), [&] { return b.token; });
+    if (!eng::ServerClient(b.stack.Url(0)).GetRaw("/v1/db/Leaders?orderBy=Crown", b.token, 48u << 20).Ok())
+        return state.SkipWithError("read failed");
     double mainMs = 0;
     size_t rows = 0;
     for (auto _ : state) {
