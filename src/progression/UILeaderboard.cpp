@@ -206,7 +206,8 @@ UILeaderboardUser* BuildRow(eng::GameObject* go, float width, const std::array<c
     row->sprInfo = kMedals;
     row->txtIndex = AddText(go, "TextIndex", "", 40, Palette::Text);
     row->txtIndex->fontStyle = eng::FontStyle::Bold;
-    row->txtIndex->rectTransform()->Place({0, 0.5f}, {120, 70}, {0, 0});
+    // Centred over the medal, clear of the row's edge: a place of five digits shrinks to fit.
+    row->txtIndex->rectTransform()->Place({0, 0.5f}, {108, 70}, {6, 0});
     row->txtIndex->resizeTextForBestFit = true;
     row->txtIndex->resizeTextMinSize = 24;
     row->txtIndex->resizeTextMaxSize = 40;
