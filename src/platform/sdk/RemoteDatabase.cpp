@@ -93,7 +93,7 @@ bool ReadOrderedAnswer(std::string_view body, DbSnapshot& out) {
         // leaderboard row takes about a hundred bytes of it.
         sawChildren = true;
         out.children.clear();
-        out.children.reserve(body.size() / 128);
+        out.children.reserve(body.size() / 96);
         DbSnapshot child;
         return JsonScan::WalkListAt(body, at, '[', ']', [&](size_t& item) {
             bool kept = false;
