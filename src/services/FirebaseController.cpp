@@ -1,5 +1,6 @@
 #include "services/FirebaseController.h"
 
+#include <curl/curl.h>
 #include <openssl/rand.h>
 
 #include <cctype>
@@ -97,14 +98,16 @@ void FirebaseController::Init(std::function<void()> initSuccess, std::function<v
 bool FirebaseController::CloudNeedsNetwork() {
     const std::string& url = eng::OnlineServices::ServerUrl();
     if (url.empty()) return false;
-    size_t start = url.find("://");
-    start = start == std::string::npos ? 0 : start + 3;
-    std::string host = url.substr(start, url.find_first_of("/?#", start) - start);
-    if (const size_t at = host.rfind('@'); at != std::string::npos) host = host.substr(at + 1);
-    if (!host.empty() && host[0] == '[') host = host.substr(1, host.find(']') - 1);
-    else host = host.substr(0, host.find(':'));
+    std::string host;
+    if (CURLU* u = curl_url()) {
+        char* part = nullptr;
+        if (curl_url_set(u, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK && curl_url_get(u, CURLUPART_HOST, &part, 0) == CURLUE_OK)
+            host = part;
+        curl_free(part);
+        curl_url_cleanup(u);
+    }
     for (char& c : host) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return !(host == "localhost" || host == "::1" || host.rfind("127.", 0) == 0);
+    return !(host == "localhost" || host == "[::1]" || host.rfind("127.", 0) == 0);
 }
 
 void FirebaseController::ReadyStep() {

@@ -39,20 +39,10 @@ constexpr size_t kMaxOrderedAnswer = 48u << 20;
 
 namespace {
 
-// Walks the members of the object at pos, in place: member(name, pos) reads the value at pos and
-// moves past it. False when it is not an object or a member says no.
 template <class Member>
 bool WalkObject(std::string_view s, size_t& pos, Member member) {
     thread_local std::string scratch;
-    return JsonScan::WalkListAt(s, pos, '{', '}', [&](size_t& at) {
-        std::string_view name;
-        if (!JsonScan::ReadString(s, at, scratch, name)) return false;
-        JsonScan::SkipSpace(s, at);
-        if (at >= s.size() || s[at] != ':') return false;
-        ++at;
-        JsonScan::SkipSpace(s, at);
-        return at < s.size() && member(name, at);
-    });
+    return JsonScan::WalkObjectAt(s, pos, scratch, member);
 }
 
 // One child {"key": k, "value": v} at pos, read in place. Kept is false for an element of another

@@ -36,6 +36,20 @@ std::string EncodePath(const std::string& path) {
     return out;
 }
 
+namespace {
+
+// A refusal's message and code from the server's error answer, or what the status says.
+void TakeError(ServerReply& out) {
+    out.error = "the server answered " + std::to_string(out.status);
+    out.code = "http_" + std::to_string(out.status);
+    if (!out.body.is_object() || !out.body.contains("error") || !out.body["error"].is_object()) return;
+    const nlohmann::json& e = out.body["error"];
+    if (e.contains("message") && e["message"].is_string()) out.error = e["message"].get<std::string>();
+    if (e.contains("code") && e["code"].is_string()) out.code = e["code"].get<std::string>();
+}
+
+}  // namespace
+
 ServerReply ServerClient::Call(const std::string& method, const std::string& path, const std::string& body,
                                const std::string& token) const {
     httplib::Client client(baseUrl_);
@@ -56,15 +70,7 @@ ServerReply ServerClient::Call(const std::string& method, const std::string& pat
     out.status = r->status;
     out.raw = r->body;
     out.body = nlohmann::json::parse(r->body, nullptr, false);
-    if (!out.Ok()) {
-        out.error = "the server answered " + std::to_string(r->status);
-        out.code = "http_" + std::to_string(r->status);
-        if (out.body.is_object() && out.body.contains("error") && out.body["error"].is_object()) {
-            const nlohmann::json& e = out.body["error"];
-            if (e.contains("message") && e["message"].is_string()) out.error = e["message"].get<std::string>();
-            if (e.contains("code") && e["code"].is_string()) out.code = e["code"].get<std::string>();
-        }
-    }
+    if (!out.Ok()) TakeError(out);
     return out;
 }
 
@@ -97,6 +103,7 @@ ServerReply ServerClient::GetRaw(const std::string& path, const std::string& tok
     CURL* curl = curl_easy_init();
     if (!curl) {
         out.error = "the server did not answer (no transfer could be set up)";
+        out.code = "unreachable";
         return out;
     }
     const std::string url = baseUrl_ + path;
@@ -114,8 +121,10 @@ ServerReply ServerClient::GetRaw(const std::string& path, const std::string& tok
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl, CURLOPT_BUFFERSIZE, 256L * 1024);
     curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(maxBytes));
-    // As the other calls: 5 s to connect, and at most 10 s without a byte.
+    // As the other calls: 5 s to connect, and at most 10 s without a byte; a trickle that keeps
+    // the line alive ends after a minute.
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, 5000L);
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, 60000L);
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, 10L);
     const CURLcode code = curl_easy_perform(curl);
@@ -125,19 +134,19 @@ ServerReply ServerClient::GetRaw(const std::string& path, const std::string& tok
     curl_easy_cleanup(curl);
     if (body.tooBig || code == CURLE_FILESIZE_EXCEEDED) {
         out.error = "the server's answer is larger than " + std::to_string(maxBytes) + " bytes";
+        out.code = "too_large";
         return out;
     }
     if (code != CURLE_OK) {
         out.error = std::string("the server did not answer (") + (error[0] ? error : curl_easy_strerror(code)) + ")";
+        out.code = "unreachable";
         return out;
     }
     out.status = static_cast<int>(status);
     out.raw = std::move(body.text);
     if (!out.Ok()) {
         out.body = nlohmann::json::parse(out.raw, nullptr, false);
-        out.error = "the server answered " + std::to_string(status);
-        if (out.body.is_object() && out.body.contains("error") && out.body["error"].is_object())
-            out.error = out.body["error"].value("message", out.error);
+        TakeError(out);
     }
     return out;
 }

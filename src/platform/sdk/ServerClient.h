@@ -12,7 +12,8 @@ struct ServerReply {
     nlohmann::json body;
     std::string raw;
     std::string error;  // the server's message, or why there was no answer
-    std::string code;   // the server's error code, "unreachable" without an answer; empty on success
+    std::string code;   // the server's error code, "unreachable" without an answer, "too_large" past a
+                        // raw GET's cap; empty on success
     bool Ok() const { return status >= 200 && status < 300; }
 };
 

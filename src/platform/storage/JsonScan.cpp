@@ -217,16 +217,16 @@ bool ForEachElement(std::string_view s, const std::function<bool(std::string_vie
 }
 
 bool ForEachMember(std::string_view s, const std::function<bool(const std::string&, std::string_view)>& each) {
-    std::string name;
-    return WalkList(s, '{', '}', [&](size_t& pos) {
-        if (!ReadString(s, pos, name)) return false;
-        SkipSpace(s, pos);
-        if (pos >= s.size() || s[pos] != ':') return false;
-        ++pos;
-        SkipSpace(s, pos);
-        const size_t start = pos;
-        return SkipValue(s, pos) && each(name, s.substr(start, pos - start));
+    std::string scratch, name;
+    size_t pos = 0;
+    const bool ok = WalkObjectAt(s, pos, scratch, [&](std::string_view member, size_t& at) {
+        name.assign(member);
+        const size_t start = at;
+        return SkipValue(s, at) && each(name, s.substr(start, at - start));
     });
+    if (!ok) return false;
+    SkipSpace(s, pos);
+    return pos == s.size();
 }
 
 namespace {

@@ -55,6 +55,21 @@ bool WalkListAt(std::string_view s, size_t& pos, char open, char close, Item ite
     }
 }
 
+// Walks the members of the object at pos in place: member(name, pos) reads the value at pos and
+// moves past it. The name is a view into `s`, or into `scratch` when it holds an escape.
+template <class Member>
+bool WalkObjectAt(std::string_view s, size_t& pos, std::string& scratch, Member member) {
+    return WalkListAt(s, pos, '{', '}', [&](size_t& at) {
+        std::string_view name;
+        if (!ReadString(s, at, scratch, name)) return false;
+        SkipSpace(s, at);
+        if (at >= s.size() || s[at] != ':') return false;
+        ++at;
+        SkipSpace(s, at);
+        return at < s.size() && member(name, at);
+    });
+}
+
 // Calls each(elementSpan) for every element of the array that `s` is (surrounding whitespace
 // allowed). False when `s` is not an array or each returns false.
 bool ForEachElement(std::string_view s, const std::function<bool(std::string_view)>& each);

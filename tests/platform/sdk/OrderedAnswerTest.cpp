@@ -95,6 +95,7 @@ TEST_F(RawGet, BringsTheAnswerTextWithinItsCap) {
     EXPECT_EQ(capped.status, 0);
     EXPECT_NE(capped.error.find("larger than"), std::string::npos) << capped.error;
     EXPECT_TRUE(capped.raw.empty());
+    EXPECT_EQ(capped.code, "too_large");
 }
 
 TEST_F(RawGet, ARefusalCarriesTheServersMessage) {
@@ -104,6 +105,8 @@ TEST_F(RawGet, ARefusalCarriesTheServersMessage) {
     EXPECT_FALSE(refused.Ok());
     EXPECT_FALSE(refused.error.empty());
     EXPECT_EQ(refused.error.find("the server answered"), std::string::npos) << "the server's own message: " << refused.error;
+    EXPECT_FALSE(refused.code.empty());
+    EXPECT_NE(refused.code, "http_403") << "the server's own code";
 }
 
 TEST(RawGetDown, NoServerIsNoAnswer) {
@@ -115,6 +118,7 @@ TEST(RawGetDown, NoServerIsNoAnswer) {
     eng::ServerReply r = eng::ServerClient(url).GetRaw("/v1/db/Leaders?orderBy=Crown", "", 1 << 20);
     EXPECT_EQ(r.status, 0);
     EXPECT_NE(r.error.find("did not answer"), std::string::npos) << r.error;
+    EXPECT_EQ(r.code, "unreachable");
 }
 
 }  // namespace
